@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+/// One value of a trace field: text, number, integer or flag.
+struct TraceValue {
+  enum class Kind { Str, Num, Int, Bool };
+  Kind kind;
+  std::string_view s;
+  double n = 0;
+  long long i = 0;
+  bool b = false;
+  TraceValue(std::string_view v) : kind(Kind::Str), s(v) {}
+  TraceValue(const char* v) : kind(Kind::Str), s(v) {}
+  TraceValue(const std::string& v) : kind(Kind::Str), s(v) {}
+  TraceValue(double v) : kind(Kind::Num), n(v) {}
+  TraceValue(float v) : kind(Kind::Num), n(v) {}
+  TraceValue(int v) : kind(Kind::Int), i(v) {}
+  TraceValue(long v) : kind(Kind::Int), i(v) {}
+  TraceValue(long long v) : kind(Kind::Int), i(v) {}
+  TraceValue(unsigned v) : kind(Kind::Int), i(v) {}
+  TraceValue(unsigned long v) : kind(Kind::Int), i(static_cast<long long>(v)) {}
+  TraceValue(bool v) : kind(Kind::Bool), b(v) {}
+};
+
+struct TraceField {
+  std::string_view key;
+  TraceValue value;
+};
+
+/// The event trace: one JSON object a line, {"t":time,"f":frame,"ev":name, ...fields}.
+/// Disabled (and free) unless a sink is attached. Writing a line allocates nothing once the
+/// line buffer has grown to the longest line.
+class Trace {
+ public:
+  Trace();
+  ~Trace();
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
+
+  /// Writes lines to a file (not owned when own is false, e.g. stdout).
+  void toFile(std::FILE* f, bool own);
+  /// Keeps lines in memory (tests read them with lines()).
+  void toMemory(bool on = true) { memory_ = on; }
+  bool enabled() const { return file_ != nullptr || memory_; }
+
+  /// Time and frame stamped on following events; the scene sets them every frame.
+  void stamp(double t, std::uint64_t f) {
+    t_ = t;
+    f_ = f;
+  }
+
+  void event(std::string_view ev, std::initializer_list<TraceField> fields = {});
+
+  const std::vector<std::string>& lines() const { return lines_; }
+  void clearLines() { lines_.clear(); }
+  /// FNV-1a hash of every line written so far (for determinism checks).
+  std::uint64_t hash() const { return hash_; }
+  void flush();
+
+ private:
+  std::FILE* file_ = nullptr;
+  bool ownFile_ = false;
+  bool memory_ = false;
+  double t_ = 0;
+  std::uint64_t f_ = 0;
+  std::string buf_;
+  std::vector<std::string> lines_;
+  std::uint64_t hash_ = 1469598103934665603ull;
+};
+
+}  // namespace eng

@@ -1,0 +1,285 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-6;  // same tolerance as routine waits
+}
+
+Scene::Scene(std::uint64_t seed) : random_(seed), routines_(clock_) {
+  slots_.reserve(256);
+  components_.reserve(512);
+  pendingStart_.reserve(512);
+  pendingStartSwap_.reserve(512);
+  pendingDestroy_.reserve(64);
+}
+
+Scene::~Scene() {
+  // Routines first (their frames may hold pointers into components), then objects (whose
+  // components may still talk to systems), then the systems.
+  routines_.clear();
+  for (auto& s : slots_)
+    if (s.obj) {
+      s.obj->destroying_ = true;
+      for (auto& c : s.obj->components_) c->onDestroy();
+      for (auto& sys : systems_) sys->onObjectDestroyed(*s.obj);
+    }
+  for (auto& s : slots_) s.obj.reset();
+  systems_.clear();
+}
+
+GameObject* Scene::get(ObjectId id) const {
+  if (id.index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[id.index];
+  if (!s.obj || s.generation != id.generation) return nullptr;
+  return s.obj.get();
+}
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+  std::uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& slot = slots_[index];
+  slot.obj = std::make_unique<GameObject>(*this, std::move(name), ObjectId{index, slot.generation});
+  GameObject& o = *slot.obj;
+  ++objectCount_;
+  if (parent) {
+    o.transform_.parent_ = &parent->transform_;
+    parent->transform_.children_.push_back(&o.transform_);
+    o.activeInHierarchy_ = parent->activeInHierarchy_;
+  } else {
+    roots_.push_back(&o);
+  }
+  return o;
+}
+
+void Scene::addRoot(GameObject& o) { roots_.push_back(&o); }
+void Scene::removeRoot(GameObject& o) {
+  roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
+}
+
+void Scene::registerComponent(Component& c) {
+  components_.push_back(&c);
+  if (awoken_) {
+    c.awoken_ = true;
+    c.awake();
+    componentEnabledChanged(c);
+  }
+}
+
+void Scene::componentEnabledChanged(Component& c) {
+  if (!awoken_ || !c.awoken_ || !c.owner_ || c.owner_->destroying_) return;
+  const bool want = c.enabled_ && c.owner_->activeInHierarchy_;
+  if (want == c.enabledState_) return;
+  c.enabledState_ = want;
+  if (want) {
+    if (!c.started_) pendingStart_.push_back(&c);
+    c.onEnable();
+  } else {
+    c.onDisable();
+  }
+}
+
+void Scene::awake() {
+  if (awoken_) return;
+  awoken_ = true;
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && !c->awoken_) {
+      c->awoken_ = true;
+      c->awake();
+    }
+  }
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    if (components_[i]) componentEnabledChanged(*components_[i]);
+}
+
+void Scene::runPendingStarts() {
+  // start() may enable further components; their start() runs in the same pass.
+  for (int pass = 0; pass < 16 && !pendingStart_.empty(); ++pass) {
+    pendingStartSwap_.swap(pendingStart_);
+    pendingStart_.clear();
+    for (std::size_t i = 0; i < pendingStartSwap_.size(); ++i) {
+      Component* c = pendingStartSwap_[i];
+      if (!c || c->started_ || !c->enabledState_) continue;
+      c->started_ = true;
+      c->start();
+    }
+    pendingStartSwap_.clear();
+  }
+}
+
+void Scene::frame(float dt) {
+  if (!awoken_) awake();
+  inFrame_ = true;
+  // 1. Clock.
+  clock_.advance(dt);
+  trace_.stamp(clock_.time(), clock_.frameCount());
+  // 2. Physics.
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsPhase(*this, dt);
+  // 3. Input.
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->inputPhase(*this);
+  // 4. Starts due, then updates in creation order.
+  runPendingStarts();
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && c->enabledState_ && c->started_) c->update();
+  }
+  // 5. Routines.
+  routines_.resumeDue();
+  // 6. Output.
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->latePhase(*this);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->renderPhase(*this);
+  // 7. Destruction due.
+  if (!pendingDestroy_.empty()) {
+    const double now = clock_.time();
+    for (std::size_t i = 0; i < pendingDestroy_.size();) {
+      const PendingDestroy pd = pendingDestroy_[i];
+      if (now - pd.requested + kTimeEpsilon >= static_cast<double>(pd.delay)) {
+        pendingDestroy_.erase(pendingDestroy_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (GameObject* o = get(pd.id)) destroyNow(*o);
+      } else {
+        ++i;
+      }
+    }
+  }
+  if (componentsDirty_) {
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
+                      components_.end());
+    componentsDirty_ = false;
+  }
+  inFrame_ = false;
+}
+
+void Scene::applicationPause(bool paused) {
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && c->enabledState_) c->onApplicationPause(paused);
+  }
+}
+
+void Scene::destroy(GameObject& obj, float delay) {
+  for (const PendingDestroy& pd : pendingDestroy_)
+    if (pd.id == obj.id()) return;
+  pendingDestroy_.push_back({obj.id(), clock_.time(), delay});
+}
+
+void Scene::destroyNow(GameObject& root) {
+  if (root.destroying_) return;
+  // Collect the subtree, parents before children.
+  std::vector<GameObject*> doomed;
+  doomed.push_back(&root);
+  for (std::size_t i = 0; i < doomed.size(); ++i)
+    for (Transform* c : doomed[i]->transform_.children_) doomed.push_back(&c->gameObject());
+
+  // Deactivate (onDisable, routines end) while everything still exists.
+  for (GameObject* o : doomed) {
+    for (auto& c : o->components_) {
+      c->stopAllRoutines();
+      if (c->enabledState_) {
+        c->enabledState_ = false;
+        c->onDisable();
+      }
+    }
+  }
+  for (GameObject* o : doomed) o->destroying_ = true;
+  for (GameObject* o : doomed) {
+    for (auto& c : o->components_) c->onDestroy();
+    for (auto& s : systems_) s->onObjectDestroyed(*o);
+  }
+  // Detach the subtree's root.
+  if (Transform* p = root.transform_.parent_) {
+    auto& ch = p->children_;
+    ch.erase(std::remove(ch.begin(), ch.end(), &root.transform_), ch.end());
+  } else {
+    removeRoot(root);
+  }
+  for (GameObject* o : doomed) {
+    for (auto& c : o->components_) {
+      Component* raw = c.get();
+      for (auto& p : components_)
+        if (p == raw) p = nullptr;
+      for (auto& p : pendingStart_)
+        if (p == raw) p = nullptr;
+    }
+  }
+  componentsDirty_ = true;
+  if (!inFrame_) {
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
+                      components_.end());
+    componentsDirty_ = false;
+  }
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+    const ObjectId id = (*it)->id_;
+    Slot& slot = slots_[id.index];
+    slot.obj.reset();
+    ++slot.generation;
+    freeSlots_.push_back(id.index);
+    --objectCount_;
+  }
+}
+
+GameObject& Scene::cloneInto(GameObject& original, GameObject* parent) {
+  GameObject& copy = createObject(original.name_, parent);
+  copy.tag_ = original.tag_;
+  copy.layer_ = original.layer_;
+  copy.activeSelf_ = original.activeSelf_;
+  copy.activeInHierarchy_ = original.activeSelf_ && (parent ? parent->activeInHierarchy_ : true);
+  copy.transform_.localPos_ = original.transform_.localPos_;
+  copy.transform_.localRot_ = original.transform_.localRot_;
+  copy.transform_.localScale_ = original.transform_.localScale_;
+  for (auto& c : original.components_)
+    if (auto dup = c->clone()) copy.addComponent(std::move(dup));
+  for (Transform* ch : original.transform_.children_) cloneInto(ch->gameObject(), &copy);
+  return copy;
+}
+
+GameObject& Scene::clone(GameObject& original, GameObject* parent) {
+  // Built as a root at the original's world pose, then parented keeping that pose.
+  GameObject& copy = cloneInto(original, nullptr);
+  copy.transform_.localPos_ = original.transform_.position();
+  copy.transform_.localRot_ = original.transform_.rotation();
+  if (parent) copy.transform_.setParent(&parent->transform_, true);
+  return copy;
+}
+
+GameObject* Scene::find(std::string_view path) const {
+  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  if (path.empty()) return nullptr;
+  const std::vector<Transform*>* level = nullptr;
+  GameObject* cur = nullptr;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    GameObject* next = nullptr;
+    if (!cur) {
+      for (GameObject* r : roots_)
+        if (r->name_ == part) {
+          next = r;
+          break;
+        }
+    } else {
+      level = &cur->transform_.children_;
+      for (Transform* t : *level)
+        if (t->gameObject().name_ == part) {
+          next = &t->gameObject();
+          break;
+        }
+    }
+    if (!next) return nullptr;
+    cur = next;
+  }
+  return cur;
+}
+
+}  // namespace eng

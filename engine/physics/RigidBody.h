@@ -1,0 +1,87 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace eng {
+
+class PhysicsWorld;
+
+enum class ForceMode {
+  Force,           ///< continuous force (N), applied over one physics step
+  Impulse,         ///< instant change of momentum (N s)
+  VelocityChange,  ///< instant change of velocity, mass ignored
+  Acceleration,    ///< continuous acceleration, mass ignored
+};
+
+/// Freeze flags for RigidBody::constraints.
+enum RigidBodyConstraints : int {
+  kFreezeNone = 0,
+  kFreezePositionX = 1 << 1,
+  kFreezePositionY = 1 << 2,
+  kFreezePositionZ = 1 << 3,
+  kFreezeRotationX = 1 << 4,
+  kFreezeRotationY = 1 << 5,
+  kFreezeRotationZ = 1 << 6,
+  kFreezePosition = kFreezePositionX | kFreezePositionY | kFreezePositionZ,
+  kFreezeRotation = kFreezeRotationX | kFreezeRotationY | kFreezeRotationZ,
+  kFreezeAll = kFreezePosition | kFreezeRotation,
+};
+
+/// Puts the object (and the colliders on it and its children) under physics.
+/// - Dynamic (not kinematic): moved by gravity, forces and contacts; the Transform follows it.
+///   A dynamic body with every position and rotation frozen is carried by its Transform instead
+///   (moved by code), yet still counts as non-kinematic for contact reporting.
+/// - Kinematic: moved only by code through its Transform; pushes dynamic bodies.
+class RigidBody : public ComponentT<RigidBody> {
+ public:
+  RigidBody() = default;
+  RigidBody(const RigidBody& o);
+  ~RigidBody() override;
+
+  float mass = 1.f;
+  float drag = 0.f;         ///< linear damping per second
+  float angularDrag = 0.05f;
+
+  bool useGravity() const { return useGravity_; }
+  void setUseGravity(bool on);
+  bool isKinematic() const { return kinematic_; }
+  void setKinematic(bool on);
+  int constraints() const { return constraints_; }
+  void setConstraints(int flags);
+
+  Vec3 velocity() const;
+  void setVelocity(Vec3 v);
+  /// Radians per second, world axes.
+  Vec3 angularVelocity() const;
+  void setAngularVelocity(Vec3 w);
+
+  void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
+  /// Torque about world axes.
+  void addTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+  /// The conventional explosion: a push away from `center` along the line to the body's centre
+  /// of mass, of strength `force` * (1 - distance / radius), none at or beyond `radius`. With
+  /// `upwardsModifier` u the push is computed as if the centre were u units lower (lifting the
+  /// body). In Force mode the push is spread over one physics step.
+  void addExplosionForce(float force, Vec3 center, float radius, float upwardsModifier = 0.f,
+                         ForceMode mode = ForceMode::Force);
+
+  void describe(Describe& d) override;
+  void awake() override;
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+  /// Physics-world slot; managed by the PhysicsWorld.
+  void* handle = nullptr;
+
+ private:
+  friend class PhysicsWorld;
+  bool useGravity_ = true;
+  bool kinematic_ = false;
+  int constraints_ = kFreezeNone;
+  Vec3 pendingVelocity_{0.f};
+  Vec3 pendingAngular_{0.f};
+  PhysicsWorld* world_ = nullptr;
+};
+
+}  // namespace eng

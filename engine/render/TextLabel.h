@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Describe.h"
+
+namespace eng {
+
+/// Text drawn by the renderer; only its colour changes in play.
+class TextLabel : public Component {
+ public:
+  std::string text;
+  Color color{1.f};
+  float size = 32.f;
+  void describe(Describe& d) override {
+    d.field("text", text);
+    d.field("color", color);
+    d.field("size", size);
+  }
+};
+
+/// Plain HUD text.
+class UiText : public TextLabel {
+ public:
+  std::unique_ptr<Component> clone() const override { return std::make_unique<UiText>(*this); }
+};
+/// HUD text label (the styled kind used by screens).
+class UiTextLabel : public TextLabel {
+ public:
+  std::unique_ptr<Component> clone() const override { return std::make_unique<UiTextLabel>(*this); }
+};
+/// Text standing in the 3D world (meters, notifications).
+class WorldTextLabel : public TextLabel {
+ public:
+  std::unique_ptr<Component> clone() const override { return std::make_unique<WorldTextLabel>(*this); }
+};
+
+}  // namespace eng

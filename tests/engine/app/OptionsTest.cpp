@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/Options.h"
+#include "engine/app/PointerScript.h"
+#include "engine/scene/Scene.h"
+#include "tests/support/TestScene.h"
+
+namespace {
+
+eng::Result<eng::Options> parse(std::vector<std::string> args) {
+  std::vector<const char*> argv{"cashlap"};
+  for (auto& a : args) argv.push_back(a.c_str());
+  return eng::parseOptions(static_cast<int>(argv.size()), argv.data(), {"--autoplay"});
+}
+
+TEST(Options, GoodCommandLine) {
+  auto o = parse({"--headless", "--scene", "s.json", "--seed", "7", "--dt", "0.02", "--frames",
+                  "100", "--input", "in.txt", "--trace", "-", "--prefs", "p.json", "--screen",
+                  "720x1280", "--autoplay"});
+  ASSERT_TRUE(o) << o.error().message;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->scene, "s.json");
+  EXPECT_EQ(o->seed, 7u);
+  EXPECT_FLOAT_EQ(o->dt, 0.02f);
+  EXPECT_EQ(*o->frames, 100u);
+  EXPECT_EQ(o->trace, "-");
+  EXPECT_EQ(o->screenWidth, 720);
+  EXPECT_EQ(o->screenHeight, 1280);
+  EXPECT_EQ(o->extra, std::vector<std::string>{"--autoplay"});
+  auto d = parse({});
+  ASSERT_TRUE(d);
+  EXPECT_FLOAT_EQ(d->dt, 1.f / 60.f);
+  EXPECT_EQ(d->screenWidth, 540);
+  EXPECT_EQ(d->screenHeight, 960);
+}
+
+struct BadArgs {
+  std::vector<std::string> args;
+  std::string message;
+};
+
+class OptionsErrorTest : public ::testing::TestWithParam<BadArgs> {};
+
+TEST_P(OptionsErrorTest, UsageErrorsSayWhatIsWrong) {
+  auto o = parse(GetParam().args);
+  ASSERT_FALSE(o);
+  EXPECT_NE(o.error().message.find(GetParam().message), std::string::npos) << o.error().message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionsErrorTest,
+    ::testing::Values(BadArgs{{"--bogus"}, "unknown option '--bogus'"},
+                      BadArgs{{"--seed"}, "--seed needs a value"},
+                      BadArgs{{"--seed", "-1"}, "--seed wants a whole number"},
+                      BadArgs{{"--seed", "99999999999999999999999"}, "--seed wants a whole number"},
+                      BadArgs{{"--dt", "0"}, "--dt wants seconds in (0, 1]"},
+                      BadArgs{{"--dt", "nan"}, "--dt wants seconds"},
+                      BadArgs{{"--dt", "0.1x"}, "--dt wants seconds"},
+                      BadArgs{{"--frames", "1e3"}, "--frames wants a whole number"},
+                      BadArgs{{"--seconds", "-2"}, "--seconds wants seconds >= 0"},
+                      BadArgs{{"--screen", "540"}, "--screen wants WxH"},
+                      BadArgs{{"--screen", "0x960"}, "--screen wants WxH"},
+                      BadArgs{{"--scene", ""}, "needs a non-empty value"},
+                      BadArgs{{"--frames", "3", "--seconds", "2"}, "either --frames or --seconds"}));
+
+TEST(PointerScript, ParsesAndReportsTheBadLine) {
+  auto ok = eng::PointerScript::parse("# press\n0.5 down 270 100\n0.6 move 280 110\n\n1 up\n", "in");
+  ASSERT_TRUE(ok) << ok.error().message;
+  ASSERT_EQ(ok->size(), 3u);
+  EXPECT_EQ((*ok)[2].kind, eng::PointerScript::Event::Kind::Up);
+  struct Bad {
+    const char* text;
+    const char* message;
+  };
+  for (const Bad& b : {Bad{"x down 1 2", "in:1: expected a time"},
+                       Bad{"1 down 1", "in:1: expected 'T down X Y'"},
+                       Bad{"1 up 3", "in:1: expected 'T up'"},
+                       Bad{"1 jump", "in:1: unknown action 'jump'"},
+                       Bad{"2 down 1 1\n1 up", "in:2: times must not decrease"},
+                       Bad{"-1 up", "in:1: expected a time"}}) {
+    auto r = eng::PointerScript::parse(b.text, "in");
+    ASSERT_FALSE(r) << b.text;
+    EXPECT_NE(r.error().message.find(b.message), std::string::npos) << r.error().message;
+  }
+}
+
+TEST(PointerScript, DrivesMouseAndTouchWithABottomLeftOrigin) {
+  test::TestScene ts;
+  ts.dt = 0.1f;
+  auto events = eng::PointerScript::parse("0.2 down 100 900\n0.3 move 110 800\n0.5 up\n", "in");
+  ASSERT_TRUE(events);
+  ts.scene.addSystem(std::make_unique<eng::PointerScript>(*events, eng::Vec2(540, 960)));
+  ts.step();  // 0.1
+  EXPECT_FALSE(ts.scene.input().mouseButton(0));
+  ts.step();  // 0.2
+  EXPECT_TRUE(ts.scene.input().mouseButton(0));
+  EXPECT_EQ(ts.scene.input().touchCount(), 1);
+  EXPECT_FLOAT_EQ(ts.scene.input().touchPosition().y, 60.f);
+  ts.step();  // 0.3
+  EXPECT_FLOAT_EQ(ts.scene.input().mousePosition().x, 110.f);
+  EXPECT_FLOAT_EQ(ts.scene.input().mousePosition().y, 160.f);
+  ts.step(2);  // 0.5
+  EXPECT_FALSE(ts.scene.input().mouseButton(0));
+  EXPECT_EQ(ts.scene.input().touchCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds everything (Debug with AddressSanitizer + UndefinedBehaviorSanitizer, warnings as
+# errors; incrementally) and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./tools/deps.sh
+if [ ! -f build/debug/build.ninja ]; then
+  cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCASHLAP_WERROR=ON >/dev/null
+fi
+cmake --build build/debug
+jobs=$(nproc 2>/dev/null || echo 2)
+ctest --test-dir build/debug --output-on-failure -j"$jobs" "$@"

@@ -1,6 +1,7 @@
 #include "engine/core/Trace.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace eng {
 
@@ -61,7 +62,26 @@ void appendNumber(std::string& out, double v) {
 }
 }  // namespace
 
+std::uint64_t Trace::count(std::string_view ev) const {
+  for (std::size_t i = 0; i < counterCount_; ++i)
+    if (std::string_view(counters_[i].name, counters_[i].len) == ev) return counters_[i].n;
+  return 0;
+}
+
 void Trace::event(std::string_view ev, std::initializer_list<TraceField> fields) {
+  if (ev.size() < sizeof(Counter::name)) {
+    std::size_t i = 0;
+    for (; i < counterCount_; ++i)
+      if (std::string_view(counters_[i].name, counters_[i].len) == ev) break;
+    if (i < counterCount_) {
+      ++counters_[i].n;
+    } else if (counterCount_ < std::size(counters_)) {
+      Counter& c = counters_[counterCount_++];
+      ev.copy(c.name, ev.size());
+      c.len = ev.size();
+      c.n = 1;
+    }
+  }
   if (!enabled()) return;
   buf_.clear();
   buf_ += "{\"t\":";

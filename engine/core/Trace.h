@@ -58,6 +58,10 @@ class Trace {
 
   void event(std::string_view ev, std::initializer_list<TraceField> fields = {});
 
+  /// How many events of this name happened so far (counted even when the trace is disabled;
+  /// the first 32 distinct names are counted).
+  std::uint64_t count(std::string_view ev) const;
+
   const std::vector<std::string>& lines() const { return lines_; }
   void clearLines() { lines_.clear(); }
   /// FNV-1a hash of every line written so far (for determinism checks).
@@ -73,6 +77,13 @@ class Trace {
   std::string buf_;
   std::vector<std::string> lines_;
   std::uint64_t hash_ = 1469598103934665603ull;
+  struct Counter {
+    char name[24];
+    std::size_t len;
+    std::uint64_t n;
+  };
+  Counter counters_[32];
+  std::size_t counterCount_ = 0;
 };
 
 }  // namespace eng

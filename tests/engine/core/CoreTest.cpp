@@ -120,7 +120,10 @@ TEST(Trace, LinesAreJsonWithTimeFrameAndEscapedFields) {
   EXPECT_EQ(t.hash(), u.hash());
   eng::Trace off;  // disabled: nothing kept
   off.event("x");
+  off.event("x");
   EXPECT_TRUE(off.lines().empty());
+  EXPECT_EQ(off.count("x"), 2u);  // counted even when nothing is written
+  EXPECT_EQ(off.count("y"), 0u);
 }
 
 }  // namespace

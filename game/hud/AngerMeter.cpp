@@ -1,14 +1,74 @@
 #include "game/hud/AngerMeter.h"
 
+#include "engine/render/Sprite.h"
+#include "engine/render/TextLabel.h"
 #include "engine/scene/Describe.h"
-
-// Empty bodies: these operations are built out by the subsystem that owns them.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/hud/UiElements.h"
+#include "game/tween/TransformAnimations.h"
 
 namespace game {
 
-void AngerMeter::ChangeAngerMeter(float final_Value) {}
-void AngerMeter::describe(eng::Describe& d) {}
-eng::Routine AngerMeter::ChangeMeterValueIe() { co_return; }
+void AngerMeter::describe(eng::Describe& d) {
+  d.field("ele", ele);
+  d.field("Bg", Bg);
+  d.field("Inner", Inner);
+  d.field("text", text);
+  d.field("parent", parent);
+}
+
+namespace {
+template <class T>
+void fadeTo(TransformAnimations* t, T* e, float alpha) {
+  if (!t || !e) return;
+  const eng::Color c = e->color;
+  t->changeColor(e, eng::Color(c.r, c.g, c.b, alpha), 0.33f, "l", 0.f);
+}
+}  // namespace
+
+void AngerMeter::ChangeAngerMeter(float final_Value) {
+  const eng::Vec3 s = Inner ? Inner->transform().localScale() : eng::Vec3(1.f);
+  tragetScale = eng::Vec3(final_Value / 100.f, s.y, s.z);
+  TransformAnimations* t = ele ? ele->Tanim : nullptr;
+  if (!InUse) {
+    if (parent) parent->setActive(true);
+    fadeTo(t, Bg, 1.f);
+    fadeTo(t, Inner, 1.f);
+    fadeTo(t, text, 1.f);
+  }
+  InUse = true;
+  if (ValueChnaging) return;
+  stopRoutine("ChangeMeterValueIe");
+  startRoutine("ChangeMeterValueIe", ChangeMeterValueIe());
+}
+
+eng::Routine AngerMeter::ChangeMeterValueIe() {
+  ValueChnaging = true;
+  float timer = 0.f;
+  const float effectTime = 0.33f;
+  eng::Weak<eng::Sprite> inner = Inner ? Inner->gameObject().weak(Inner) : eng::Weak<eng::Sprite>();
+  const eng::Vec3 localScale = inner.get() ? Inner->transform().localScale() : eng::Vec3(0.f);
+  TransformAnimations* t = ele ? ele->Tanim : nullptr;
+  while (timer <= effectTime) {
+    if (eng::Sprite* s = inner.get()) {
+      const float p = eng::clamp01(t ? t->easeIn.evaluate(timer / effectTime) : timer / effectTime);
+      s->transform().setLocalScale(localScale + (tragetScale - localScale) * p);
+    } else {
+      timer = effectTime;  // the bar is gone: end the animation, keep the hold and hide
+    }
+    timer += deltaTime();
+    co_await eng::nextFrame();
+  }
+  if (eng::Sprite* s = inner.get()) s->transform().setLocalScale(tragetScale);
+  ValueChnaging = false;
+  co_await eng::wait(5.f);
+  fadeTo(t, Bg, 0.f);
+  fadeTo(t, Inner, 0.f);
+  fadeTo(t, text, 0.f);
+  co_await eng::wait(0.33f);
+  if (parent) parent->setActive(false);
+  InUse = false;
+}
 
 }  // namespace game

@@ -1,17 +1,53 @@
 #include "game/hud/CarDisplaySystem.h"
 
+#include "engine/render/UiImage.h"
 #include "engine/scene/Describe.h"
-
-// Empty bodies: these operations are built out by the subsystem that owns them.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "engine/scene/GameObject.h"
+#include "game/hud/UiManager.h"
+#include "game/tween/TransformAnimations.h"
 
 namespace game {
 
-void CarDisplayUnit::describe(eng::Describe& d) {}
+void CarDisplayUnit::describe(eng::Describe& d) {
+  d.field("Color", Color);
+  d.field("BaseImg", BaseImg);
+  d.field("CrossImg", CrossImg);
+}
 
-void CarDisplaySystem::CarOutForCash(std::string_view ss) {}
-void CarDisplaySystem::CarGotHit(std::string_view ss) {}
-void CarDisplaySystem::CarAvailableAgain(std::string_view ss) {}
-void CarDisplaySystem::describe(eng::Describe& d) {}
+void CarDisplaySystem::describe(eng::Describe& d) {
+  d.field("ui", ui);
+  d.field("DisplayUnit", DisplayUnit);
+}
+
+namespace {
+void fade(UiManager* ui, eng::UiImage* img, float alpha) {
+  if (img && ui && ui->Tanim) ui->Tanim->changeColor(img, eng::Color(1, 1, 1, alpha), 0.33f, "l", 0.f);
+}
+}  // namespace
+
+void CarDisplaySystem::CarOutForCash(std::string_view ss) {
+  for (CarDisplayUnit& u : DisplayUnit)
+    if (u.Color == ss) fade(ui, u.BaseImg, 0.33f);
+}
+
+void CarDisplaySystem::CarGotHit(std::string_view ss) {
+  for (CarDisplayUnit& u : DisplayUnit) {
+    if (u.Color != ss) continue;
+    if (u.CrossImg) {
+      u.CrossImg->gameObject().setActive(true);
+      u.CrossImg->color = eng::Color(1, 1, 1, 0);
+    }
+    fade(ui, u.CrossImg, 0.5f);
+    fade(ui, u.BaseImg, 0.33f);
+  }
+}
+
+void CarDisplaySystem::CarAvailableAgain(std::string_view ss) {
+  for (CarDisplayUnit& u : DisplayUnit) {
+    if (u.Color != ss) continue;
+    if (u.CrossImg) u.CrossImg->gameObject().setActive(false);
+    fade(ui, u.BaseImg, 1.f);
+  }
+}
 
 }  // namespace game

@@ -1,19 +1,48 @@
 #include "game/hud/LightSystem.h"
 
+#include "engine/render/SpriteImage.h"
+#include "engine/render/UiImage.h"
 #include "engine/scene/Describe.h"
-
-// Empty bodies: these operations are built out by the subsystem that owns them.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/audio/AudioManager.h"
+#include "game/flow/Root.h"
+#include "game/hud/UiManager.h"
+#include "game/tween/TransformAnimations.h"
 
 namespace game {
 
-void LightSystem::SetupLight() {}
-void LightSystem::StopLight() {}
-void LightSystem::ReadyLight() {}
-void LightSystem::GoLight() {}
-void LightSystem::HaltLight() {}
-void LightSystem::RemoveLight() {}
-void LightSystem::describe(eng::Describe& d) {}
-void LightSystem::phase(eng::SpriteImage* img, const char* name) {}
+void LightSystem::describe(eng::Describe& d) {
+  d.field("ui", ui);
+  d.field("Bg", Bg);
+  d.field("Red", Red);
+  d.field("Ready", Ready);
+  d.field("Green", Green);
+  d.field("Hold", Hold);
+}
+
+void LightSystem::SetupLight() {
+  loaded = true;
+  if (!Bg) return;
+  Bg->gameObject().setActive(true);
+  if (ui && ui->Tanim) ui->Tanim->changeColor(Bg, eng::Color(1, 1, 1, 1), 0.33f, "l", 0.f);
+}
+
+void LightSystem::phase(eng::SpriteImage* img, const char* name) {
+  if (Bg) Bg->sprite = img;
+  scene().trace().event("light", {{"phase", name}});
+  if (ui && ui->root && ui->root->audioM) ui->root->audioM->playAudio("NotificationSoft", 1.f, false);
+}
+
+void LightSystem::StopLight() { phase(Red, "stop"); }
+void LightSystem::ReadyLight() { phase(Ready, "ready"); }
+void LightSystem::GoLight() { phase(Green, "go"); }
+void LightSystem::HaltLight() { phase(Hold, "hold"); }
+
+void LightSystem::RemoveLight() {
+  if (!loaded) return;
+  if (Bg && ui && ui->Tanim) ui->Tanim->changeColor(Bg, eng::Color(1, 1, 1, 0), 0.33f, "l", 0.f);
+  loaded = false;
+}
 
 }  // namespace game

@@ -1,19 +1,144 @@
 #include "game/hud/UiEffects.h"
 
-#include "engine/scene/Describe.h"
+#include <array>
 
-// Empty bodies: these operations are built out by the subsystem that owns them.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "engine/render/TextLabel.h"
+#include "engine/render/UiImage.h"
+#include "engine/render/UiRect.h"
+#include "engine/scene/Describe.h"
+#include "engine/scene/GameObject.h"
+#include "game/audio/AudioManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/Root.h"
+#include "game/hud/UiElements.h"
+#include "game/hud/UiManager.h"
+#include "game/tween/TransformAnimations.h"
 
 namespace game {
 
-void UiEffects::StartButtonPressed() {}
-void UiEffects::LevelChanged() {}
-void UiEffects::NextLevelPressed() {}
-void UiEffects::LevelFail() {}
-void UiEffects::ReloadLevel() {}
-void UiEffects::AllLevelComplete() {}
-void UiEffects::RemoveLevelComplete() {}
-void UiEffects::describe(eng::Describe& d) {}
+void UiEffects::describe(eng::Describe& d) {
+  d.field("ui", ui);
+  d.field("ele", ele);
+  d.field("Tanim", Tanim);
+  d.method("StartButtonPressed", &UiEffects::StartButtonPressed);
+  d.method("LevelChanged", &UiEffects::LevelChanged);
+  d.method("NextLevelPressed", &UiEffects::NextLevelPressed);
+  d.method("LevelFail", &UiEffects::LevelFail);
+  d.method("ReloadLevel", &UiEffects::ReloadLevel);
+  d.method("AllLevelComplete", &UiEffects::AllLevelComplete);
+  d.method("RemoveLevelComplete", &UiEffects::RemoveLevelComplete);
+}
+
+void UiEffects::click() {
+  if (ui && ui->root && ui->root->audioM) ui->root->audioM->ButtonSound();
+}
+
+void UiEffects::fade(eng::UiImage* e, float alpha, float time, const char* curve) {
+  if (!e || !Tanim) return;
+  const eng::Color c = e->color;
+  Tanim->changeColor(e, eng::Color(c.r, c.g, c.b, alpha), time, curve, 0.f);
+}
+
+void UiEffects::fade(eng::UiTextLabel* e, float alpha, float time, const char* curve) {
+  if (!e || !Tanim) return;
+  const eng::Color c = e->color;
+  Tanim->changeColor(e, eng::Color(c.r, c.g, c.b, alpha), time, curve, 0.f);
+}
+
+void UiEffects::slide(eng::UiRect* b, float x, float time, const char* curve) {
+  if (!b || !Tanim) return;
+  Tanim->makeObjMove(b, eng::Vec3(x, b->anchoredPosition.y, 0.f), time, curve, 0.f);
+}
+
+// The element lists are copied into the routine's frame (initializer lists would dangle).
+eng::Routine UiEffects::ShowIe(eng::UiImage* panel, std::initializer_list<eng::UiTextLabel*> labelList,
+                               std::initializer_list<eng::UiRect*> buttonList) {
+  std::array<eng::UiTextLabel*, 2> labels{};
+  std::array<eng::UiRect*, 2> buttons{};
+  std::size_t nl = 0, nb = 0;
+  for (auto* l : labelList) if (nl < labels.size()) labels[nl++] = l;
+  for (auto* b : buttonList) if (nb < buttons.size()) buttons[nb++] = b;
+  co_await eng::wait(1.f);
+  if (panel) panel->gameObject().setActive(true);
+  click();
+  fade(panel, 0.8f, 1.f, "eo");
+  for (std::size_t i = 0; i < nl; ++i) fade(labels[i], 1.f, 1.f, "eo");
+  for (std::size_t i = 0; i < nb; ++i) slide(buttons[i], 0.f, 1.f, "eo");
+}
+
+eng::Routine UiEffects::HideIe(eng::UiImage* panel, std::initializer_list<eng::UiTextLabel*> labelList,
+                               std::initializer_list<eng::UiRect*> buttonList, Operation op) {
+  std::array<eng::UiTextLabel*, 2> labels{};
+  std::array<eng::UiRect*, 2> buttons{};
+  std::size_t nl = 0, nb = 0;
+  for (auto* l : labelList) if (nl < labels.size()) labels[nl++] = l;
+  for (auto* b : buttonList) if (nb < buttons.size()) buttons[nb++] = b;
+  click();
+  fade(panel, 0.f, 1.f, "ei");
+  for (std::size_t i = 0; i < nl; ++i) fade(labels[i], 0.f, 1.f, "ei");
+  for (std::size_t i = 0; i < nb; ++i) slide(buttons[i], -800.f, 1.f, "ei");
+  co_await eng::wait(1.f);
+  if (ui) {
+    if (op == Operation::PlayButton) ui->PlayButton();
+    else if (op == Operation::RestartLevel) ui->RestartLevel();
+  }
+  if (panel) panel->gameObject().setActive(false);
+}
+
+void UiEffects::StartButtonPressed() {
+  if (!ele) return;
+  startRoutine("StartButtonPressedIe", HideIe(ele->HomeBg, {ele->GameName, ele->CompanyName},
+                                              {ele->PlayButton}, Operation::PlayButton));
+}
+
+void UiEffects::LevelChanged() {
+  if (!ele) return;
+  startRoutine("LevelChangedIE", ShowIe(ele->LevelBg, {ele->LevelChnageMessage}, {ele->LoadNextLevel}));
+}
+
+void UiEffects::NextLevelPressed() {
+  if (!ele) return;
+  startRoutine("NextLevelPressedIE", HideIe(ele->LevelBg, {ele->LevelChnageMessage},
+                                            {ele->LoadNextLevel}, Operation::PlayButton));
+}
+
+void UiEffects::LevelFail() {
+  if (!ele) return;
+  startRoutine("LevelFailIE", ShowIe(ele->LevelFailBg, {ele->LevelFailMessage}, {ele->Restart}));
+}
+
+void UiEffects::ReloadLevel() {
+  if (!ele) return;
+  startRoutine("ReloadLevelIE", HideIe(ele->LevelFailBg, {ele->LevelFailMessage}, {ele->Restart},
+                                       Operation::RestartLevel));
+}
+
+void UiEffects::AllLevelComplete() {
+  if (!ele) return;
+  startRoutine("AllLevelCompleteIE", ShowIe(ele->AllLevelCompleteBg, {ele->AllLevelComplete},
+                                            {ele->ReStartGame, ele->RateUs}));
+}
+
+void UiEffects::RemoveLevelComplete() {
+  if (!ele) return;
+  startRoutine("RemoveLevelCompleteIE", RemoveLevelCompleteIE());
+}
+
+eng::Routine UiEffects::RemoveLevelCompleteIE() {
+  click();
+  fade(ele->AllLevelCompleteBg, 0.f, 0.33f, "ei");
+  fade(ele->AllLevelComplete, 0.f, 0.33f, "ei");
+  slide(ele->ReStartGame, -800.f, 0.33f, "ei");
+  slide(ele->RateUs, -800.f, 0.33f, "ei");
+  co_await eng::wait(0.35f);
+  if (ele->AllLevelCompleteBg) ele->AllLevelCompleteBg->gameObject().setActive(false);
+  if (ele->HomeBg) ele->HomeBg->gameObject().setActive(true);
+  fade(ele->HomeBg, 0.8f, 1.f, "eo");
+  fade(ele->GameName, 1.f, 1.f, "eo");
+  fade(ele->CompanyName, 1.f, 1.f, "eo");
+  slide(ele->PlayButton, 0.f, 1.f, "eo");
+  co_await eng::wait(0.925f);
+  if (ui && ui->root && ui->root->lvl) ui->root->lvl->resetLevelPostion();
+}
 
 }  // namespace game

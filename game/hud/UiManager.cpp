@@ -1,17 +1,57 @@
 #include "game/hud/UiManager.h"
 
+#include "engine/platform/Platform.h"
 #include "engine/scene/Describe.h"
-
-// Empty bodies: these operations are built out by the subsystem that owns them.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "engine/scene/Scene.h"
+#include "game/audio/AudioManager.h"
+#include "game/flow/Gamemanager.h"
+#include "game/flow/Root.h"
+#include "game/hud/UiEffects.h"
+#include "game/hud/UiElements.h"
+#include "game/runs/CarManager.h"
+#include "game/tween/TransformAnimations.h"
 
 namespace game {
 
-void UiManager::PlayButton() {}
-void UiManager::RestartLevel() {}
-void UiManager::ShootCar() {}
-void UiManager::LoadChangeLevel() {}
-void UiManager::RateUs() {}
-void UiManager::describe(eng::Describe& d) {}
+void UiManager::describe(eng::Describe& d) {
+  d.field("root", root);
+  d.field("ele", ele);
+  d.field("effect", effect);
+  d.field("Tanim", Tanim);
+  d.field("packageId", packageId);
+  d.method("PlayButton", &UiManager::PlayButton);
+  d.method("RestartLevel", &UiManager::RestartLevel);
+  d.method("ShootCar", &UiManager::ShootCar);
+  d.method("LoadChangeLevel", &UiManager::LoadChangeLevel);
+  d.method("RateUs", &UiManager::RateUs);
+}
+
+void UiManager::PlayButton() {
+  if (root && root->manager) root->manager->LoadLevel();
+}
+
+void UiManager::RestartLevel() {
+  if (!root) return;
+  if (root->car) root->car->ReadyAllCars();
+  if (root->manager) root->manager->LoadLevel();
+}
+
+void UiManager::ShootCar() {
+  if (!root) return;
+  if (root->manager && root->manager->Status == GameStatus::InLevel) {
+    if (root->car) root->car->ShootCar();
+  } else if (root->audioM) {
+    root->audioM->playAudio("Push", 1.f, false);
+  }
+}
+
+void UiManager::LoadChangeLevel() {
+  if (effect) effect->LevelChanged();
+}
+
+void UiManager::RateUs() {
+  // The package identifier is a build setting; the opener gets the URL as one argument.
+  if (eng::Platform* p = scene().platform()) p->openURL("market://details?id=" + packageId);
+}
 
 }  // namespace game

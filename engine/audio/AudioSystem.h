@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@ namespace eng {
 
 class Scene;
 class SoundSource;
+class SoundClip;
 class AudioDevice;
 
 /// Connects a scene's sound sources to an output device. The game logic never depends on the
@@ -24,7 +26,8 @@ class AudioSystem : public SceneSystem {
   AudioSystem(Scene& scene, Output output = Output::Null, int loopbackRate = 44100);
   ~AudioSystem() override;
 
-  /// Installs an audio system on the scene (before loading or awaking it).
+  /// Installs an audio system on the scene (before loading or awaking it). A scene that already
+  /// has one keeps it.
   static AudioSystem& install(Scene& scene, Output output, int loopbackRate = 44100);
 
   Output output() const { return output_; }
@@ -34,18 +37,41 @@ class AudioSystem : public SceneSystem {
   void registerSource(SoundSource& s);
   void unregisterSource(SoundSource& s);
   std::size_t sourceCount() const { return sources_.size(); }
+  /// Device voices made so far (they are pooled: a voice is reused once its source is silent).
+  std::size_t voiceCount() const { return voices_.size(); }
+  /// Voices currently bound to a source.
+  std::size_t voicesInUse() const { return voices_.size() - freeVoices_.size(); }
 
   /// Loopback only: renders `frames` stereo frames of float samples into `out` (2 * frames).
   /// Returns false when there is no loopback device.
   bool renderLoopback(float* out, int frames);
 
+  /// Mirrors every registered source onto the device: clip, play / pause / stop, restart on a
+  /// new play(), gain (0 when muted) and looping.
   void latePhase(Scene&) override;
 
+  /// At most this many device voices are made; sources beyond it stay silent until one frees.
+  static constexpr std::size_t kMaxVoices = 128;
+
  private:
+  struct Voice {
+    const SoundClip* clip = nullptr;
+    std::uint32_t plays = 0;
+    float gain = -1.f;
+    bool loop = false;
+    bool paused = false;
+  };
+  void sync(SoundSource& s);
+  int acquireVoice();
+  void releaseVoice(SoundSource& s);
+
   Scene& scene_;
   Output output_;
   std::vector<SoundSource*> sources_;
   std::unique_ptr<AudioDevice> device_;
+  std::vector<Voice> voices_;    // by device voice id
+  std::vector<int> freeVoices_;  // ids of voices bound to no source
+  bool warnedFull_ = false;
 };
 
 }  // namespace eng

@@ -58,6 +58,7 @@ class SoundSource : public ComponentT<SoundSource> {
   int voice = -1;
 
  private:
+  friend class AudioSystem;  // clears system_ when it goes first
   enum class State { Stopped, Playing, Paused };
   double elapsed() const;
 

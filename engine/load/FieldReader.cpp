@@ -262,8 +262,8 @@ Curve readCurve(const LoadContext& ctx, const Json& v, const std::string& path, 
     }
     if (!out.empty() && !(out.back().time < key.time))
       ctx.fail(indexPath(kp, 0), "curve key times must increase strictly: key " +
-                                     std::to_string(i) + " at time " + Json(key.time).dump() +
-                                     " follows time " + Json(out.back().time).dump());
+                                     std::to_string(i) + " at time " + k[0].dump() +
+                                     " follows time " + keys[i - 1][0].dump());
     out.push_back(key);
   }
   Curve c(std::move(out));

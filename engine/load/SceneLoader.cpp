@@ -7,7 +7,6 @@
 #include <fstream>
 #include <new>
 #include <optional>
-#include <sstream>
 
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/Synth.h"
@@ -104,9 +103,9 @@ Error makeError(std::string_view file, std::string_view place, std::string_view 
 }
 
 // ---------------------------------------------------------------------------------------------
-// JSON text -> document, as SAX events, so that depth, duplicate keys and the place of every
-// problem are under our control (the library's own builder is recursive in places and keeps
-// the last of two equal keys silently).
+// JSON text -> document, built from SAX events so that nesting depth and duplicate keys are
+// refused with the JSON path of the offending place (the library's own builder keeps the last
+// of two equal keys silently and knows no depth limit).
 class DomBuilder {
  public:
   using number_integer_t = Json::number_integer_t;
@@ -548,6 +547,13 @@ class SceneBuilder {
       ctx_.fail(namePath, "the object name " + inQuotes(name) +
                               " cannot be used in paths (no \"/\", and not \".\", \"..\" or "
                               "\"*\")");
+    // Prefabs placed inside prefabs can nest objects deeper than the text does; the build
+    // recurses per level, so the depth is bounded here too.
+    int depth = 1;
+    for (const Transform* t = parent ? &parent->transform() : nullptr; t; t = t->parent()) ++depth;
+    if (depth > kSceneMaxDepth)
+      ctx_.fail(basePath, "objects are nested deeper than " + std::to_string(kSceneMaxDepth) +
+                              " levels (prefab instances included)");
     if (ctx_.scene.objectCount() >= kSceneMaxObjects)
       ctx_.fail(basePath,
                 "the scene would hold more than " + std::to_string(kSceneMaxObjects) + " objects");
@@ -595,8 +601,8 @@ class SceneBuilder {
     FieldMap fields;
   };
 
-  // Reads one {"type", "enabled", "fields"} entry; with `into` it patches a component already
-  // read, else it makes a new one.
+  // Reads one {"type", "enabled", "fields"} entry: a new component, or with `patch` a change
+  // to the one of that type already read for this object.
   void readComponentEntry(const Json& c, const std::string& cp, std::vector<NewComponent>& made,
                           bool patch) {
     expectObject(ctx_, c, cp, "a component {\"type\": ..., \"fields\": {...}}");

@@ -70,6 +70,18 @@ std::string manySounds() {
   return scene("", R"("sounds": {)" + s + "}");
 }
 
+std::string prefabChain(int n) {
+  // P0 holds a use of P1, P1 of P2, ...: each level is shallow in the text but one object deeper.
+  std::string s = R"("prefabs": {)";
+  for (int i = 0; i < n; ++i) {
+    if (i) s += ", ";
+    s += "\"P" + std::to_string(i) + "\": {\"children\": [{\"prefab\": \"P" +
+         std::to_string(i + 1) + "\"}]}";
+  }
+  s += ", \"P" + std::to_string(n) + "\": {}}";
+  return scene(R"({"prefab": "P0"})", s);
+}
+
 const std::string kWalker = R"("prefabs": {"W": {"name": "W", "components": [
     {"type": "Marker"}, {"type": "Probe", "fields": {"title": "w"}}]}})";
 
@@ -344,6 +356,8 @@ std::vector<BadCase> cases() {
        "$.prefabs.W.components[0].fields.speed",
        "expected a number, got the string \"x\" (in instance 0 of prefab \"W\" used at "
        "$.objects[0])"},
+      {"PrefabsNestedTooDeep", prefabChain(1000), "$.prefabs.P64",
+       "objects are nested deeper than 64 levels (prefab instances included)"},
       {"TooManyObjects",
        scene(R"({"prefab": "A"})",
              R"("prefabs": {"A": {"children": [{"prefab": "B", "count": 10000}]},

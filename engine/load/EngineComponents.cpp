@@ -14,24 +14,31 @@
 
 namespace eng {
 
-void registerEngineComponents() {
+namespace {
+// Name by name, so that a type registered earlier (by a test, say) does not stop the rest.
+template <class T>
+void add(const char* name) {
   auto& r = ComponentRegistry::instance();
-  if (r.has("SoundSource")) return;
-  r.add<SoundSource>("SoundSource");
-  r.add<BoxCollider>("BoxCollider");
-  r.add<SphereCollider>("SphereCollider");
-  r.add<CapsuleCollider>("CapsuleCollider");
-  r.add<RigidBody>("RigidBody");
-  r.add<Sprite>("Sprite");
-  r.add<ParticleEffect>("ParticleEffect");
-  r.add<Animator>("Animator");
-  r.add<UiImage>("UiImage");
-  r.add<UiRawImage>("UiRawImage");
-  r.add<UiRect>("UiRect");
-  r.add<UiText>("UiText");
-  r.add<UiTextLabel>("UiTextLabel");
-  r.add<WorldTextLabel>("WorldTextLabel");
-  r.add<Camera>("Camera");
+  if (!r.has(name)) r.add<T>(name);
+}
+}  // namespace
+
+void registerEngineComponents() {
+  add<SoundSource>("SoundSource");
+  add<BoxCollider>("BoxCollider");
+  add<SphereCollider>("SphereCollider");
+  add<CapsuleCollider>("CapsuleCollider");
+  add<RigidBody>("RigidBody");
+  add<Sprite>("Sprite");
+  add<ParticleEffect>("ParticleEffect");
+  add<Animator>("Animator");
+  add<UiImage>("UiImage");
+  add<UiRawImage>("UiRawImage");
+  add<UiRect>("UiRect");
+  add<UiText>("UiText");
+  add<UiTextLabel>("UiTextLabel");
+  add<WorldTextLabel>("WorldTextLabel");
+  add<Camera>("Camera");
 }
 
 }  // namespace eng

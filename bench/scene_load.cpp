@@ -1,0 +1,87 @@
+// Loading a scene file: parse, build objects and components, resolve references, awake.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Curve.h"
+#include "engine/load/SceneLoader.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Describe.h"
+
+namespace {
+
+// A component with the field kinds the game uses most: numbers, a curve, references.
+class Walker : public eng::ComponentT<Walker> {
+ public:
+  float pace = 1.f;
+  eng::Vec2 gap{1.f, 2.f};
+  eng::Curve ease;
+  eng::Transform* home = nullptr;
+  std::vector<eng::Transform*> route;
+  void Wave() {}
+  void describe(eng::Describe& d) override {
+    d.field("pace", pace);
+    d.field("gap", gap);
+    d.field("ease", ease);
+    d.field("home", home);
+    d.field("route", route);
+    d.method("Wave", &Walker::Wave);
+  }
+};
+
+void registerTypes() {
+  auto& r = eng::ComponentRegistry::instance();
+  if (!r.has("BenchWalker")) r.add<Walker>("BenchWalker");
+  if (!r.has("Sprite")) r.add<eng::Sprite>("Sprite");
+}
+
+// A scene of `levels` levels, each with a 12-point route and `walkers` prefab instances that
+// reference the route: about levels * (walkers * 2 + 14) objects.
+std::string makeScene(int levels, int walkers) {
+  std::string s = R"({"format": 1,
+  "curves": {"ease": {"keys": [[0, 0, 0, 0], [1, 1, 0, 0]]}},
+  "images": {"Dot": {"tint": "#ffcc00"}},
+  "prefabs": {"Walker": {"components": [
+      {"type": "BenchWalker", "fields": {"pace": 0.5, "gap": [1, 3], "ease": "ease",
+                                         "home": "..", "route": ["../Route/*"]}},
+      {"type": "Sprite", "fields": {"image": "Dot", "color": [1, 1, 1, 1]}}],
+    "children": [{"name": "Shadow"}]}},
+  "objects": [)";
+  for (int l = 0; l < levels; ++l) {
+    if (l) s += ",";
+    s += R"({"name": "Level)" + std::to_string(l) + R"(", "transform": {"position": [)" +
+         std::to_string(l * 40) + R"(, 0, 0]}, "children": [{"name": "Route", "children": [)";
+    for (int p = 0; p < 12; ++p) {
+      if (p) s += ",";
+      s += R"({"name": "P)" + std::to_string(p) + R"(", "transform": {"position": [)" +
+           std::to_string(p) + R"(, 0, 1]}})";
+    }
+    s += R"(]}, {"prefab": "Walker", "count": )" + std::to_string(walkers) +
+         R"(, "name": "W{i}", "overrides": [{"transform": {"position": [1, 0, 2]}}]}]})";
+  }
+  s += "]}";
+  return s;
+}
+
+void BM_LoadScene(benchmark::State& state) {
+  registerTypes();
+  const std::string text = makeScene(static_cast<int>(state.range(0)), 40);
+  std::size_t objects = 0;
+  for (auto _ : state) {
+    auto r = eng::loadSceneText(text, "bench.json");
+    if (!r.ok()) {
+      state.SkipWithError(r.error().message.c_str());
+      return;
+    }
+    objects = r.value()->objectCount();
+    benchmark::DoNotOptimize(r.value().get());
+  }
+  state.counters["objects"] = static_cast<double>(objects);
+  state.counters["bytes"] = static_cast<double>(text.size());
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(objects));
+}
+BENCHMARK(BM_LoadScene)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+
+}  // namespace

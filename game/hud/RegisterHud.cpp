@@ -1,0 +1,35 @@
+#include "game/hud/RegisterHud.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "game/hud/AngerMeter.h"
+#include "game/hud/CarDisplaySystem.h"
+#include "game/hud/Clock.h"
+#include "game/hud/LightSystem.h"
+#include "game/hud/NotificationMessage.h"
+#include "game/hud/NotificationMessageParent.h"
+#include "game/hud/TraficDisplaySystem.h"
+#include "game/hud/UiEffects.h"
+#include "game/hud/UiElements.h"
+#include "game/hud/UiManager.h"
+#include "game/input/PushButton.h"
+#include "game/input/TouchSensor.h"
+
+namespace game {
+
+void registerHudComponents() {
+  auto& r = eng::ComponentRegistry::instance();
+  r.add<UiManager>("UiManager");
+  r.add<UiElements>("UiElements");
+  r.add<UiEffects>("UiEffects");
+  r.add<AngerMeter>("AngerMeter");
+  r.add<Clock>("Clock");
+  r.add<CarDisplaySystem>("CarDisplaySystem");
+  r.add<NotificationMessageParent>("NotificationMessageParent");
+  r.add<NotificationMessage>("NotificationMessage");
+  r.add<LightSystem>("LightSystem");
+  r.add<TraficDisplaySystem>("TraficDisplaySystem");
+  r.add<PushButton>("PushButton");
+  r.add<TouchSensor>("TouchSensor");
+}
+
+}  // namespace game

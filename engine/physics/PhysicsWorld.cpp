@@ -587,9 +587,10 @@ void PhysicsWorld::Impl::syncBeforeStep() {
         const btTransform bodyWorld =
             poseOf(obj.transform()) * btTransform(btQuaternion::getIdentity(), be->com);
         be->body->setWorldTransform(bodyWorld);
+        // A kinematic body moves (Bullet derives its velocity from the step's motion and it
+        // pushes what it meets); dynamic and all-frozen bodies are teleported.
+        if (be->mode != BodyMode::Kinematic) be->body->setInterpolationWorldTransform(bodyWorld);
         if (be->mode == BodyMode::Dynamic) {
-          // Moved by code: a teleport.
-          be->body->setInterpolationWorldTransform(bodyWorld);
           be->body->setCenterOfMassTransform(bodyWorld);
           be->body->activate(true);
           world.updateSingleAabb(be->body);
@@ -601,7 +602,7 @@ void PhysicsWorld::Impl::syncBeforeStep() {
       // Kinematic motion keeps its previous pose for the velocity of this step.
       const btTransform before = be->body->getWorldTransform();
       rebuildBody(*be);
-      if (be->mode != BodyMode::Dynamic) be->body->setInterpolationWorldTransform(before);
+      if (be->mode == BodyMode::Kinematic) be->body->setInterpolationWorldTransform(before);
       if (be->mode == BodyMode::Dynamic) be->body->activate(true);
     }
   }

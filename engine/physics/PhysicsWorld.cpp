@@ -587,9 +587,10 @@ void PhysicsWorld::Impl::syncBeforeStep() {
         const btTransform bodyWorld =
             poseOf(obj.transform()) * btTransform(btQuaternion::getIdentity(), be->com);
         be->body->setWorldTransform(bodyWorld);
+        // A kinematic body moves (Bullet derives its velocity from the step's motion and it
+        // pushes what it meets); dynamic and all-frozen bodies are teleported.
+        if (be->mode != BodyMode::Kinematic) be->body->setInterpolationWorldTransform(bodyWorld);
         if (be->mode == BodyMode::Dynamic) {
-          // Moved by code: a teleport.
-          be->body->setInterpolationWorldTransform(bodyWorld);
           be->body->setCenterOfMassTransform(bodyWorld);
           be->body->activate(true);
           world.updateSingleAabb(be->body);
@@ -601,7 +602,7 @@ void PhysicsWorld::Impl::syncBeforeStep() {
       // Kinematic motion keeps its previous pose for the velocity of this step.
       const btTransform before = be->body->getWorldTransform();
       rebuildBody(*be);
-      if (be->mode != BodyMode::Dynamic) be->body->setInterpolationWorldTransform(before);
+      if (be->mode == BodyMode::Kinematic) be->body->setInterpolationWorldTransform(before);
       if (be->mode == BodyMode::Dynamic) be->body->activate(true);
     }
   }
@@ -799,9 +800,9 @@ void PhysicsWorld::Impl::carry(const btCollisionObject* o0, const btCollisionObj
   };
   ColliderEntry* s0 = nullptr;
   ColliderEntry* s1 = nullptr;
-  ColliderEntry* const* f0;
-  ColliderEntry* const* f1;
-  std::size_t n0, n1;
+  ColliderEntry* const* f0 = nullptr;
+  ColliderEntry* const* f1 = nullptr;
+  std::size_t n0 = 0, n1 = 0;
   sideOf(o0, f0, n0, s0);
   sideOf(o1, f1, n1, s1);
   for (std::size_t i = 0; i < n0; ++i)

@@ -391,3 +391,31 @@ TEST(TriggerOverlap, BodyAsleepInsideAStaticTriggerStaysOneOverlap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Contact, DestroyedObjectsLeaveTheWorld) {
+  PhysicsRig r;
+  auto& floor = r.floor();
+  auto& cart = r.ts.make("cart");
+  cart.transform().setPosition(Vec3(0, 0.5f, 0));
+  PhysicsRig::body(cart);
+  r.sphere("wheel", Vec3(0, 0.5f, 0), 0.5f, &cart);
+  auto& ball = r.sphere("ball", Vec3(3, 0.5f, 0));
+  PhysicsRig::body(ball);
+  auto& fr = PhysicsRig::rec(floor);
+  r.ts.awake();
+  r.ts.simulate(1.0);
+  EXPECT_EQ(fr.hits.size(), 2u);
+  r.ts.scene.destroy(cart);
+  r.ts.scene.destroy(ball);
+  r.ts.simulate(1.0);
+  eng::RayHit hit;
+  ASSERT_TRUE(r.world().raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 20.f, ~0u, hit));
+  EXPECT_EQ(hit.collider, &PhysicsRig::col(floor));
+  ASSERT_TRUE(r.world().raycast(Vec3(3, 5, 0), Vec3(0, -1, 0), 20.f, ~0u, hit));
+  EXPECT_EQ(hit.collider, &PhysicsRig::col(floor));
+  EXPECT_EQ(fr.hits.size(), 2u);
+}
+
+}  // namespace

@@ -406,8 +406,12 @@ def scene():
                 obj("Template", components=[comp("SoundSource", clip="Template")]),
                 obj("Music", components=[comp("SoundSource", clip="BgMusic", loop=True)]),
             ]),
+            # The touch sensor sits on the camera: it casts its rays from there.
             obj("Camera", position=[0, 38, -20], rotation=[62, 0, 0],
-                components=[comp("Camera", fieldOfView=50)]),
+                components=[comp("Camera", fieldOfView=50),
+                            comp("TouchSensor", sensor="/PushButton", mask=256,
+                                 OnClickAction=[{"target": "/PushButton", "component": "PushButton", "method": "ButtonPushed"}],
+                                 OnClickRevokedAction=[{"target": "/PushButton", "component": "PushButton", "method": "PushButtonReleased"}])]),
             obj("Ground", position=[0, -0.5, 0], components=[comp("BoxCollider", size=[400, 1, 60])]),
             obj("Levels", children=[level_object(i, d) for i, d in enumerate(LEVELS)]),
             obj("Fleet", children=[runner_slot("Red", "Red"), runner_slot("Blue", "Blue"),
@@ -428,9 +432,6 @@ def scene():
                 comp("PushButton", ui="/Hud", ButtonMat="ButtonMat", before=[0.9, 0.15, 0.15, 1],
                      after=[0.5, 0.05, 0.05, 1], coll=["."]),
                 comp("BoxCollider", size=[1, 0.5, 1])]),
-            obj("TouchSensor", components=[comp("TouchSensor", sensor="/PushButton", mask=256,
-                                                OnClickAction=[{"target": "/PushButton", "component": "PushButton", "method": "ButtonPushed"}],
-                                                OnClickRevokedAction=[{"target": "/PushButton", "component": "PushButton", "method": "PushButtonReleased"}])]),
             hud(),
         ],
     }

@@ -17,9 +17,10 @@
 namespace game {
 
 namespace {
-// Legs compare sums of frame times with a duration, like routine waits do: the same tolerance
-// keeps rounding in the sum (18 x 1/60 = 0.29999...) from costing a frame.
-constexpr float kLegEpsilon = 1e-6f;
+// Legs compare sums of frame times with a duration, like routine waits do: the sum is kept in
+// double and the same tolerance keeps rounding in it (18 x 1/60 = 0.29999...) from costing a
+// frame.
+constexpr double kLegEpsilon = 1e-6;
 constexpr float kLaunchDelay = 0.05f;
 constexpr float kLapReportDelay = 1.f;
 constexpr float kWreckLies = 3.f;
@@ -95,14 +96,15 @@ eng::Routine CarUnit::PointSystemIe() {
   for (std::size_t i = 0; i < n; ++i) {
     eng::Transform* t = (*route)[i];
     if (!t) continue;
-    float time = 0.f;
+    double time = 0.0;
     const float pace = legPace();
     const eng::Vec3 pos = transform().position();
     const eng::Vec3 tp = t->position();
     const eng::Vec3 targetPos(tp.x, pos.y, tp.z);
-    const float timeEffect = pace * glm::distance(pos, targetPos);
+    const double timeEffect =
+        static_cast<double>(pace) * static_cast<double>(glm::distance(pos, targetPos));
     while (time + kLegEpsilon < timeEffect) {
-      const float f = eng::clamp01(ac.evaluate(time / timeEffect));
+      const float f = eng::clamp01(ac.evaluate(static_cast<float>(time / timeEffect)));
       transform().setPosition(pos + (targetPos - pos) * f);
       time += deltaTime();
       co_await eng::nextFrame();

@@ -147,9 +147,8 @@ struct RunsWorld {
 
   void buildAudio() {
     auto& aObj = ts.make("Audio");
-    auto& tmp = ts.make("AudioTemp", &aObj);
+    auto& tmp = ts.make("AudioTemp");
     tmp.addComponent<eng::SoundSource>();
-    tmp.setActive(false);
     audio = &aObj.addComponent<game::AudioManager>();
     audio->audioTemp = &tmp;
     auto& music = ts.make("Music", &aObj);
@@ -168,21 +167,22 @@ struct RunsWorld {
     a.Angry = {clip("Angry")};
   }
 
-  /// One-shot sounds started by name and still alive, oldest first: (sound name, volume).
-  std::vector<std::pair<std::string, float>> oneShots() const {
+  /// Sounds played by name so far, in order: (sound name, volume), from the trace.
+  std::vector<std::pair<std::string, float>> sounds() const {
     std::vector<std::pair<std::string, float>> out;
-    for (eng::Transform* c : audio->transform().children()) {
-      auto& o = c->gameObject();
-      if (o.name() == "AudioTemp" || o.name() == "Music" || o.destroying()) continue;
-      auto* src = o.getComponent<eng::SoundSource>();
-      if (!src || !src->clip()) continue;
-      out.emplace_back(src->clip()->assetName(), src->volume());
+    for (const std::string& l : events("sound")) {
+      const auto n = l.find("\"name\":\"");
+      const auto v = l.find("\"volume\":");
+      if (n == std::string::npos || v == std::string::npos) continue;
+      const auto nameStart = n + 8;
+      const std::string name = l.substr(nameStart, l.find('"', nameStart) - nameStart);
+      out.emplace_back(name, std::stof(l.substr(v + 9)));
     }
     return out;
   }
   int countShots(const std::string& name) const {
     int n = 0;
-    for (auto& s : oneShots())
+    for (auto& s : sounds())
       if (s.first == name) ++n;
     return n;
   }

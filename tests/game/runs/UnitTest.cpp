@@ -102,8 +102,12 @@ TEST_P(CrashSpillTest, MoneySpillsOnlyWhenTheCashIsOnBoard) {
   EXPECT_FALSE(b.flush->isPlaying());
   EXPECT_FALSE(b.self->enabled());
   EXPECT_EQ(b.spread->plays(), after ? 1 : 0);
-  EXPECT_EQ(b.spill->clip() != nullptr && b.spill->isPlaying(), after);
-  if (after) EXPECT_EQ(b.spill->clip()->assetName(), "MoneyRain");
+  EXPECT_EQ(b.spill->isPlaying(), after);
+  EXPECT_EQ(w.countShots("MoneyRain"), after ? 1 : 0);
+  if (after) {
+    ASSERT_NE(b.spill->clip(), nullptr);
+    EXPECT_EQ(b.spill->clip()->assetName(), "MoneyRain");
+  }
   EXPECT_EQ(w.countShots("MetalHit"), 1);
   EXPECT_FALSE(b.engine->isPlaying());
   EXPECT_EQ(b.rb->constraints(), eng::kFreezeNone);
@@ -162,10 +166,13 @@ TEST(Unit, TrafficCloseByHonksAtAFifthOfFullVolume) {
   s.car.unit->onTriggerEnter(walkerBox);
   EXPECT_EQ(w.countShots("Horn"), 0);
   s.car.unit->onTriggerEnter(*taxi.getComponent<eng::Collider>());
-  const auto shots = w.oneShots();
+  const auto shots = w.sounds();
   ASSERT_EQ(w.countShots("Horn"), 1);
-  for (auto& [name, volume] : shots)
-    if (name == "Horn") EXPECT_FLOAT_EQ(volume, 0.2f);
+  for (auto& [name, volume] : shots) {
+    if (name == "Horn") {
+      EXPECT_FLOAT_EQ(volume, 0.2f);
+    }
+  }
   EXPECT_FALSE(s.unit->used);
 }
 

@@ -294,3 +294,45 @@ TEST(CarUnit, ResetAfterHitRestoresScalePoseAndFreezesTheBody) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run's game events and sounds, in order, as "ev" or "sound:name".
+std::vector<std::string> runEvents(const RunsWorld& w) {
+  std::vector<std::string> out;
+  for (const std::string& l : const_cast<eng::Scene&>(w.ts.scene).trace().lines()) {
+    for (const char* ev : {"send", "bank", "lap", "crash"})
+      if (l.find(std::string("\"ev\":\"") + ev + "\"") != std::string::npos) out.push_back(ev);
+    if (l.find("\"ev\":\"sound\"") != std::string::npos) {
+      const auto n = l.find("\"name\":\"") + 8;
+      out.push_back("sound:" + l.substr(n, l.find('"', n) - n));
+    }
+  }
+  return out;
+}
+
+TEST(CarUnit, TraceOfALapAndOfACrashInOrder) {
+  RunsWorld w({.slots = 1, .money = 12});
+  w.route({{5, 0, 0, 90, "Bank"}, {5, 0, 5, 0}});
+  w.awake();
+  test::Slot& s = w.slots[0];
+  w.cars->ShootCar();
+  ASSERT_TRUE(w.ts.runUntil([&] { return !w.events("lap").empty(); }, 5.0));
+  EXPECT_EQ(runEvents(w), (std::vector<std::string>{"sound:CarKey", "send", "sound:CarEngineLoop",
+                                                    "bank", "sound:ItemCollect", "sound:SoftTing",
+                                                    "sound:Money", "lap"}));
+  w.ts.scene.trace().clearLines();
+  w.cars->ShootCar();
+  ASSERT_TRUE(w.ts.runUntil([&] { return s.unit->MoneyCollected; }, 5.0));
+  w.ts.step();
+  auto& taxi = w.vehicle("Taxi", eng::Vec3(0.f, 0.f, -10.f));
+  eng::Collision c;
+  c.gameObject = &taxi;
+  c.collider = taxi.getComponent<eng::Collider>();
+  s.car.unit->onCollisionEnter(c);
+  EXPECT_EQ(runEvents(w), (std::vector<std::string>{"sound:CarKey", "send", "sound:CarEngineLoop",
+                                                    "bank", "sound:ItemCollect", "crash",
+                                                    "sound:MoneyRain", "sound:MetalHit"}));
+}
+
+}  // namespace

@@ -17,7 +17,9 @@ namespace game {
 
 namespace {
 
-Root* rootOf(const HumanManager* m) { return m ? m->root : nullptr; }
+Root* rootOf(const HumanManager* m) {
+  return m ? m->root : nullptr;
+}
 
 TransformAnimations* tweensOf(const HumanManager* m) {
   Root* r = rootOf(m);
@@ -39,7 +41,9 @@ void HumanUnit::describe(eng::Describe& d) {
   d.method("forceRemove", &HumanUnit::forceRemove);
 }
 
-void HumanUnit::awake() { col = gameObject().getComponent<eng::Collider>(); }
+void HumanUnit::awake() {
+  col = gameObject().getComponent<eng::Collider>();
+}
 
 void HumanUnit::play(const char* name) {
   Root* r = rootOf(mang);

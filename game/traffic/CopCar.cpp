@@ -14,9 +14,13 @@ void honk() {
 }
 }  // namespace
 
-void CopCar::describe(eng::Describe& d) { d.field("SourceAudio", SourceAudio); }
+void CopCar::describe(eng::Describe& d) {
+  d.field("SourceAudio", SourceAudio);
+}
 
-void CopCar::onEnable() { honk(); }
+void CopCar::onEnable() {
+  honk();
+}
 
 void CopCar::onTriggerEnter(eng::Collider& other) {
   if (other.gameObject().compareTag("Human")) honk();

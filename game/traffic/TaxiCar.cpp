@@ -14,9 +14,13 @@ void honk() {
 }
 }  // namespace
 
-void TaxiCar::describe(eng::Describe& d) { d.field("SourceAudio", SourceAudio); }
+void TaxiCar::describe(eng::Describe& d) {
+  d.field("SourceAudio", SourceAudio);
+}
 
-void TaxiCar::onEnable() { honk(); }
+void TaxiCar::onEnable() {
+  honk();
+}
 
 void TaxiCar::onTriggerEnter(eng::Collider& other) {
   if (other.gameObject().compareTag("Human")) honk();

@@ -33,7 +33,9 @@ void removeFirst(std::vector<V*>& list, V* v) {
   if (it != list.end()) list.erase(it);
 }
 
-float drawFrom(eng::Random& r, eng::Vec2 range) { return r.range(range.x, range.y); }
+float drawFrom(eng::Random& r, eng::Vec2 range) {
+  return r.range(range.x, range.y);
+}
 
 // The tween library's Linar curve at t, clamped to [0, 1]; a straight line when the scene has no
 // tween library.
@@ -92,12 +94,24 @@ void TraficManager::callLight(LightCall c) {
   scene().trace().event("light", {{"phase", kPhase[static_cast<int>(c)]}});
   if (!light) return;
   switch (c) {
-    case LightCall::Setup: light->SetupLight(); break;
-    case LightCall::Stop: light->StopLight(); break;
-    case LightCall::Ready: light->ReadyLight(); break;
-    case LightCall::Go: light->GoLight(); break;
-    case LightCall::Halt: light->HaltLight(); break;
-    case LightCall::Remove: light->RemoveLight(); break;
+    case LightCall::Setup:
+      light->SetupLight();
+      break;
+    case LightCall::Stop:
+      light->StopLight();
+      break;
+    case LightCall::Ready:
+      light->ReadyLight();
+      break;
+    case LightCall::Go:
+      light->GoLight();
+      break;
+    case LightCall::Halt:
+      light->HaltLight();
+      break;
+    case LightCall::Remove:
+      light->RemoveLight();
+      break;
   }
 }
 

@@ -8,7 +8,9 @@
 
 namespace game {
 
-void TrainUnit::describe(eng::Describe& d) { d.field("SourceAudio", SourceAudio); }
+void TrainUnit::describe(eng::Describe& d) {
+  d.field("SourceAudio", SourceAudio);
+}
 
 void TrainUnit::onTriggerEnter(eng::Collider& other) {
   if (!other.gameObject().compareTag("Human")) return;

@@ -9,7 +9,14 @@
 
 namespace eng {
 
-enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, IPhonePlayer, Android, WebGLPlayer };
+enum class RuntimePlatform {
+  LinuxPlayer,
+  WindowsPlayer,
+  OSXPlayer,
+  IPhonePlayer,
+  Android,
+  WebGLPlayer
+};
 
 /// What the game may ask of the device it runs on. One per app, shared with the scene
 /// (Scene::platform()).
@@ -17,6 +24,10 @@ class Platform {
  public:
   /// The platform this build runs on; prefs kept in memory until setPrefs.
   Platform();
+  /// Reaps opener processes that have finished; never waits for one still running.
+  ~Platform();
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
 
   RuntimePlatform platform() const { return platform_; }
   /// Tests pretend to be another platform.
@@ -41,6 +52,9 @@ class Platform {
   /// (headless runs, tests) the hook gets the URL instead.
   bool openURL(std::string_view url);
   void setUrlOpener(std::function<bool(std::string_view)> hook) { opener_ = std::move(hook); }
+  /// The program openURL spawns (looked up on PATH unless it holds a '/'); "xdg-open" by default.
+  void setOpenerProgram(std::string program) { openerProgram_ = std::move(program); }
+  const std::string& openerProgram() const { return openerProgram_; }
   /// Every URL passed to openURL and accepted, in order.
   const std::vector<std::string>& openedUrls() const { return opened_; }
 
@@ -52,6 +66,10 @@ class Platform {
   std::unique_ptr<Prefs> prefs_;
   std::function<bool(std::string_view)> opener_;
   std::vector<std::string> opened_;
+  std::string openerProgram_ = "xdg-open";
+  std::vector<int> children_;  // opener processes not yet reaped
+
+  void reapChildren();
 };
 
 }  // namespace eng

@@ -1,10 +1,13 @@
 #pragma once
 // A small traffic scene: service root, tween library, audio manager, a traffic scheduler with
 // pools of every vehicle kind, and levels with a traffic origin and path built in code.
+#include <cmath>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
@@ -33,6 +36,7 @@ struct TrafficScene {
     audio = &ts.add<game::AudioManager>("Audio");
     trafic = &ts.add<game::TraficManager>("Trafic");
     root->audioM = audio;
+    buildAudio();
     root->Tanim = tween;
     root->trafic = trafic;
     trafic->root = root;
@@ -52,6 +56,26 @@ struct TrafficScene {
     game::AudioManager::ins = audio;
     game::TransformAnimations::ins = tween;
     ts.scene.trace().toMemory();
+  }
+
+  /// Takes the audio manager out of the service root: no sounds, and no random draws for the
+  /// horn's clip variants, so scripted draws reach the scheduler alone.
+  void silence() { root->audioM = nullptr; }
+
+  /// One short clip per sound the traffic plays, and a clone template for one-shots.
+  void buildAudio() {
+    eng::GameObject& temp = ts.make("audioTemp");
+    temp.addComponent<eng::SoundSource>();
+    audio->audioTemp = &temp;
+    audio->CarEngineLoop = clip("CarEngineLoop");
+    audio->TrainEnigne = clip("TrainEnigne");
+    audio->TrainHorn = clip("TrainHorn");
+    audio->TrainBell = clip("TrainBell");
+    audio->Horn = {clip("Horn0"), clip("Horn1")};
+  }
+  eng::SoundClip* clip(const std::string& name) {
+    std::vector<float> samples(100, 0.f);  // 0.1 s
+    return ts.scene.assets().add(name, std::make_unique<eng::SoundClip>(std::move(samples), 1000));
   }
 
   template <class V>
@@ -98,6 +122,15 @@ struct TrafficScene {
     return static_cast<int>(events("traffic", {"\"kind\":\"" + std::string(kind) + "\""}).size());
   }
   int sentTotal() { return static_cast<int>(events("traffic").size()); }
+  /// Sounds played by name ("sound" events) with this name, volume and loop flag.
+  int sounds(std::string_view name, double volume, bool loop) {
+    int n = 0;
+    for (const std::string& l : events("sound", {"\"name\":\"" + std::string(name) + "\""}))
+      if (std::abs(number(l, "volume") - volume) < 1e-6 &&
+          l.find(loop ? "\"loop\":true" : "\"loop\":false") != std::string::npos)
+        ++n;
+    return n;
+  }
   /// The light phases called, in order.
   std::vector<std::string> lightPhases() {
     std::vector<std::string> out;

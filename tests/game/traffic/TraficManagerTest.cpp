@@ -85,6 +85,7 @@ TEST_P(SendDrawTest, DrawsPickTheVehicle) {
   game::Level& l = s.level(TraficType::Direct);
   l.HeavyTrafic = c.heavyTrafic;
   l.TraficGap = {0.f, 0.f};
+  s.silence();
   s.awake();
   eng::Random& rnd = s.ts.scene.random();
   rnd.script({0.0});  // the first gap, drawn when the timetable starts
@@ -138,6 +139,7 @@ TEST(TraficManager, PoolsTakeTurnsAndHeavyLeavesFromItsIndex) {
   l.HeavyTrafic = true;
   l.TraficGap = {0.f, 0.f};
   l.TrafficSpeed = 10.f;  // 10 s trips: nothing comes back during this test
+  s.silence();
   s.awake();
   auto& rnd = s.ts.scene.random();
   // gap, then per send step: heavy at index 1; cop; taxi; cop; heavy at index 0.

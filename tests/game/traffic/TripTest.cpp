@@ -142,6 +142,7 @@ TEST(Trip, EmptyPathHeavyAndCopReturnOnce) {
   game::Level& l = s.level(TraficType::Direct, {0, 0, 0}, {});
   l.HeavyTrafic = true;
   l.TraficGap = {0.f, 0.f};
+  s.silence();
   s.awake();
   s.ts.scene.random().script({0, 0, 1, 0, 1, 0, 0});  // heavy at index 1, then a cop
   s.trafic->StartTrafic(&l);

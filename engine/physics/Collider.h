@@ -14,7 +14,8 @@ class Collider : public Component {
  public:
   enum class Shape { Box, Sphere, Capsule };
   explicit Collider(Shape s) : shape_(s) {}
-  Collider(const Collider& o) = default;
+  /// Copies the authored values; the copy is in no world yet.
+  Collider(const Collider& o);
   ~Collider() override;
 
   Shape shape() const { return shape_; }
@@ -53,7 +54,9 @@ class BoxCollider : public Collider {
 class SphereCollider : public Collider {
  public:
   SphereCollider() : Collider(Shape::Sphere) {}
-  std::unique_ptr<Component> clone() const override { return std::make_unique<SphereCollider>(*this); }
+  std::unique_ptr<Component> clone() const override {
+    return std::make_unique<SphereCollider>(*this);
+  }
   float radius = 0.5f;
   void describe(Describe& d) override;
 };
@@ -61,7 +64,9 @@ class SphereCollider : public Collider {
 class CapsuleCollider : public Collider {
  public:
   CapsuleCollider() : Collider(Shape::Capsule) {}
-  std::unique_ptr<Component> clone() const override { return std::make_unique<CapsuleCollider>(*this); }
+  std::unique_ptr<Component> clone() const override {
+    return std::make_unique<CapsuleCollider>(*this);
+  }
   float radius = 0.5f;
   /// Total height, end caps included.
   float height = 2.f;

@@ -57,6 +57,9 @@ class PhysicsWorld : public SceneSystem {
 
   /// Physics steps run so far.
   std::uint64_t steps() const;
+  /// Blocks the physics backend has taken from the heap so far, for all worlds of the process.
+  /// It grows only while the backend warms up: later frames reuse freed blocks.
+  static std::uint64_t backendHeapAllocations();
 
   void physicsPhase(Scene& scene, float dt) override;
   void onObjectDestroyed(GameObject& o) override;

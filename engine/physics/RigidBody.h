@@ -39,7 +39,7 @@ class RigidBody : public ComponentT<RigidBody> {
   ~RigidBody() override;
 
   float mass = 1.f;
-  float drag = 0.f;         ///< linear damping per second
+  float drag = 0.f;  ///< linear damping per second
   float angularDrag = 0.05f;
 
   bool useGravity() const { return useGravity_; }

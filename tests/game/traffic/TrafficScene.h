@@ -9,6 +9,9 @@
 
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/Level.h"
@@ -29,7 +32,14 @@ struct TrafficScene {
   game::TransformAnimations* tween = nullptr;
   game::TraficManager* trafic = nullptr;
 
-  explicit TrafficScene(int cops = 2, int taxis = 2, int heavies = 2, int trains = 2) {
+  eng::PhysicsWorld* physics = nullptr;
+
+  /// With `bodies`, the physics world is installed and every vehicle is built like the authored
+  /// prefab (see vehicle()).
+  explicit TrafficScene(int cops = 2, int taxis = 2, int heavies = 2, int trains = 2,
+                        bool bodies = false)
+      : bodies_(bodies) {
+    if (bodies) physics = &ts.scene.system<eng::PhysicsWorld>();
     eng::GameObject& r = ts.make("Root");
     root = &r.addComponent<game::Root>();
     tween = &ts.add<game::TransformAnimations>("Tween");
@@ -78,11 +88,26 @@ struct TrafficScene {
     return ts.scene.assets().add(name, std::make_unique<eng::SoundClip>(std::move(samples), 1000));
   }
 
+  /// A pooled vehicle, inactive. With bodies, built like the authored prefab: tagged "Trafic",
+  /// a kinematic rigid body with a solid box (runners crash into it), and a child "Nose", also
+  /// tagged "Trafic", with a trigger box reaching ahead of the vehicle (+z): runners honk when
+  /// they enter it, and the vehicle honks when a pedestrian's collider does.
   template <class V>
   V& vehicle(const std::string& kind, int i) {
     eng::GameObject& o = ts.make(kind + std::to_string(i));
     V& v = o.addComponent<V>();
     v.SourceAudio = &o.addComponent<eng::SoundSource>();
+    if (bodies_) {
+      o.setTag("Trafic");
+      o.addComponent<eng::RigidBody>().setKinematic(true);
+      o.addComponent<eng::BoxCollider>().size = {1.f, 1.f, 2.f};
+      eng::GameObject& nose = ts.make("Nose", &o);
+      nose.setTag("Trafic");
+      auto& trigger = nose.addComponent<eng::BoxCollider>();
+      trigger.isTrigger = true;
+      trigger.size = {1.5f, 1.f, 2.f};
+      trigger.center = {0.f, 0.f, 2.f};
+    }
     o.setActive(false);
     return v;
   }
@@ -148,6 +173,7 @@ struct TrafficScene {
   }
 
  private:
+  bool bodies_ = false;
   int levels_ = 0;
 };
 

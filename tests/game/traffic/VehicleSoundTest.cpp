@@ -120,3 +120,57 @@ TEST(VehicleSound, EmptyPathStartsAndStopsTheEngineInTheSendingStep) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MeetCase {
+  const char* name;
+  bool train;
+  const char* otherTag;
+  const char* horn;  // the horn sounded on meeting, or "" for none
+};
+
+class MeetingTest : public ::testing::TestWithParam<MeetCase> {};
+
+// A vehicle drives along +z through an object standing on its path.
+TEST_P(MeetingTest, VehicleHonksOnlyAtPedestrians) {
+  const MeetCase c = GetParam();
+  TrafficScene s(c.train ? 0 : 1, 0, 0, c.train ? 1 : 0, /*bodies=*/true);
+  game::Level& l = s.level(TraficType::Direct, {0, 0.5f, 0}, {{0, 0, 20}, {0, 0, 21}}, {0, 0});
+  l.Train = c.train;
+  l.TraficGap = {c.train ? 4.f : 1.f, c.train ? 4.f : 1.f};
+  l.TrafficSpeed = 0.2f;  // 5 units a second
+  s.ts.dt = 0.02f;
+  eng::GameObject& walker = s.ts.make("Walker");
+  walker.setTag(c.otherTag);
+  walker.transform().setPosition({0, 0, 9});
+  auto& capsule = walker.addComponent<eng::CapsuleCollider>();
+  capsule.radius = 0.3f;
+  capsule.height = 1.8f;
+  capsule.center = {0, 0.9f, 0};
+  s.awake();
+  // Pedestrians are moved by code, and so paired with the vehicles' triggers: step into place.
+  s.ts.step(1);
+  walker.transform().setPosition({0, 0, 10});
+  s.trafic->StartTrafic(&l);
+  ASSERT_TRUE(s.ts.runUntil([&] { return s.sentTotal() == 1; }, 10));
+  s.trafic->StopTrafic();
+  const int horns = s.sounds("Horn", 0.5, false);
+  const int trainHorns = s.sounds("TrainHorn", 0.5, false);
+  EXPECT_EQ(horns, c.train ? 0 : 1);  // cars honk when they are sent
+  s.ts.simulate(5);
+  EXPECT_TRUE(s.trafic->TaxiInUse.empty() && s.trafic->CopsInUse.empty() &&
+              s.trafic->TrainInUse.empty());
+  const std::string horn = c.horn;
+  EXPECT_EQ(s.sounds("Horn", 0.5, false) - horns, horn == "Horn" ? 1 : 0);
+  EXPECT_EQ(s.sounds("TrainHorn", 0.5, false) - trainHorns, horn == "TrainHorn" ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MeetingTest,
+                         ::testing::Values(MeetCase{"CarMeetsHuman", false, "Human", "Horn"},
+                                           MeetCase{"CarMeetsOther", false, "Untagged", ""},
+                                           MeetCase{"TrainMeetsHuman", true, "Human", "TrainHorn"},
+                                           MeetCase{"TrainMeetsMoney", true, "Money", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -6,7 +6,9 @@ namespace {
 constexpr std::string_view kNames[] = {"Menu", "InLevel", "Transting", "Gameover"};
 }
 
-std::span<const std::string_view> enumNames(GameStatus) { return kNames; }
+std::span<const std::string_view> enumNames(GameStatus) {
+  return kNames;
+}
 
 std::string_view toString(GameStatus s) {
   const auto i = static_cast<std::size_t>(s);

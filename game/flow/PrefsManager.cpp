@@ -1,22 +1,54 @@
 #include "game/flow/PrefsManager.h"
 
-#include "engine/platform/Prefs.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Describe.h"
-
-// Empty bodies: these operations are built out by the subsystem that owns them.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "engine/scene/Scene.h"
 
 namespace game {
 
-void PrefsManager::SavePrefs(std::string_view prefName, int value) {}
-void PrefsManager::SavePrefs(std::string_view prefName, std::string_view value) {}
-int PrefsManager::GetPref(std::string_view prefName) { return 0; }
-void PrefsManager::DeleteAllPrefs() {}
-eng::Prefs& PrefsManager::store() {
-  static eng::Prefs memory;
-  return memory;
+namespace {
+constexpr std::string_view kLevelKey = "Level";
 }
-void PrefsManager::describe(eng::Describe& d) {}
-void PrefsManager::awake() {}
+
+eng::Prefs& PrefsManager::store() {
+  if (eng::Platform* p = scene().platform()) return p->prefs();
+  return memory_;
+}
+
+void PrefsManager::awake() {
+  eng::Prefs& s = store();
+  CurrentLevel = s.hasKey(kLevelKey) ? s.getInt(kLevelKey, 0) : 0;
+}
+
+void PrefsManager::SavePrefs(std::string_view prefName, int value) {
+  eng::Prefs& s = store();
+  s.setInt(prefName, value);
+  s.save();
+  scene().trace().event("prefs", {{"op", "save"}, {"key", prefName}, {"value", value}});
+}
+
+void PrefsManager::SavePrefs(std::string_view prefName, std::string_view value) {
+  eng::Prefs& s = store();
+  s.setString(prefName, value);
+  s.save();
+  scene().trace().event("prefs", {{"op", "save"}, {"key", prefName}, {"value", value}});
+}
+
+int PrefsManager::GetPref(std::string_view prefName) {
+  return store().getInt(prefName, 0);
+}
+
+void PrefsManager::DeleteAllPrefs() {
+  CurrentLevel = 0;
+  eng::Prefs& s = store();
+  s.deleteAll();
+  s.save();
+  scene().trace().event("prefs", {{"op", "deleteAll"}});
+}
+
+void PrefsManager::describe(eng::Describe& d) {
+  d.field("CurrentLevel", CurrentLevel);
+  d.method("DeleteAllPrefs", &PrefsManager::DeleteAllPrefs);
+}
 
 }  // namespace game

@@ -15,7 +15,8 @@ class HumanManager;
 class TransformAnimations;
 class PrefsManager;
 
-/// The service root: one reference per manager, and the scene's single instance `ins`.
+/// The service root: one reference per manager (scene-authored, never changed), and the
+/// scene's single instance `ins`. While it exists the screen is kept from sleeping.
 class Root : public eng::ComponentT<Root> {
  public:
   /// The root of the scene, valid from the moment the root is created.

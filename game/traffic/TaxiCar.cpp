@@ -1,14 +1,29 @@
 #include "game/traffic/TaxiCar.h"
 
+#include "engine/audio/SoundSource.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Describe.h"
-
-// Empty bodies: these operations are built out by the subsystem that owns them.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "game/audio/AudioManager.h"
+#include "game/flow/Root.h"
 
 namespace game {
 
-void TaxiCar::describe(eng::Describe& d) {}
-void TaxiCar::onEnable() {}
-void TaxiCar::onTriggerEnter(eng::Collider& other) {}
+namespace {
+void honk() {
+  if (Root::ins && Root::ins->audioM) Root::ins->audioM->playAudio("Horn", 0.5f, false);
+}
+}  // namespace
+
+void TaxiCar::describe(eng::Describe& d) {
+  d.field("SourceAudio", SourceAudio);
+}
+
+void TaxiCar::onEnable() {
+  honk();
+}
+
+void TaxiCar::onTriggerEnter(eng::Collider& other) {
+  if (other.gameObject().compareTag("Human")) honk();
+}
 
 }  // namespace game

@@ -1,0 +1,192 @@
+#pragma once
+// A small crowd scene: service root, tween library, audio manager, the money-rain area's four
+// markers, a pedestrian manager with start points, and pooled pedestrians built like the
+// authored ones: tag "Human", a solid capsule (moved by code, no rigid body), a body child, a
+// money-icon child and a star burst.
+#include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/SoundClip.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Scene.h"
+#include "game/audio/AudioManager.h"
+#include "game/flow/Level.h"
+#include "game/flow/Root.h"
+#include "game/money/MoneyManager.h"
+#include "game/pedestrians/HumanManager.h"
+#include "game/pedestrians/HumanUnit.h"
+#include "game/tween/TransformAnimations.h"
+#include "tests/support/TestScene.h"
+
+namespace test {
+
+struct Pedestrian {
+  game::HumanUnit* unit = nullptr;
+  eng::CapsuleCollider* col = nullptr;
+  eng::Transform* mesh = nullptr;
+  eng::Sprite* icon = nullptr;
+  eng::ParticleEffect* stars = nullptr;
+  eng::GameObject& obj() const { return unit->gameObject(); }
+  eng::Vec3 pos() const { return unit->transform().position(); }
+};
+
+struct CrowdOptions {
+  int pedestrians = 3;
+  int startPoints = 1;
+  bool physics = false;
+  float dt = 0.125f;
+};
+
+struct CrowdScene {
+  TestScene ts;
+  eng::PhysicsWorld* physics = nullptr;
+  game::Root* root = nullptr;
+  game::TransformAnimations* tween = nullptr;
+  game::AudioManager* audio = nullptr;
+  game::MoneyManager* money = nullptr;
+  game::HumanManager* human = nullptr;
+  game::Level* level = nullptr;
+  std::vector<Pedestrian> people;
+  std::vector<eng::GameObject*> starts;
+
+  explicit CrowdScene(CrowdOptions o = {}) {
+    ts.dt = o.dt;
+    if (o.physics) physics = &ts.scene.system<eng::PhysicsWorld>();
+    root = &ts.add<game::Root>("Root");
+    tween = &ts.add<game::TransformAnimations>("Tween");
+    audio = &ts.add<game::AudioManager>("Audio");
+    root->Tanim = tween;
+    root->audioM = audio;
+    buildAudio();
+
+    // The money-rain area: x in [-2, 2], z in [-1, 3], ground at y 0.
+    eng::GameObject& area = ts.make("MoneyArea");
+    area.transform().setPosition({0, 0, 20});
+    money = &ts.add<game::MoneyManager>("Money", &area);
+    money->root = root;
+    root->money = money;
+    money->Left = &marker("Left", {-2, 0, 0});
+    money->Right = &marker("Right", {2, 0, 0});
+    money->Bottum = &marker("Bottum", {0, 0, -1});
+    money->Top = &marker("Top", {0, 0, 3});
+
+    human = &ts.add<game::HumanManager>("Humans");
+    human->root = root;
+    root->human = human;
+    for (int i = 0; i < o.startPoints; ++i) {
+      eng::GameObject& s = ts.make("Start" + std::to_string(i));
+      s.transform().setPosition({-10.f + 20.f * static_cast<float>(i), 0.33f, 0.f});
+      starts.push_back(&s);
+      human->HumanStartPoints.push_back(&s.transform());
+    }
+    for (int i = 0; i < o.pedestrians; ++i) people.push_back(pedestrian(i));
+
+    level = &ts.add<game::Level>("Level");
+    level->HumanGap = {1.f, 1.f};
+  }
+
+  Pedestrian pedestrian(int i) {
+    Pedestrian p;
+    eng::GameObject& o = ts.make("Human" + std::to_string(i));
+    o.setTag("Human");
+    p.col = &o.addComponent<eng::CapsuleCollider>();
+    p.col->radius = 0.3f;
+    p.col->height = 1.8f;
+    p.col->center = {0, 0.9f, 0};
+    p.stars = &o.addComponent<eng::ParticleEffect>();
+    p.unit = &o.addComponent<game::HumanUnit>();
+    eng::GameObject& mesh = ts.make("Mesh", &o);
+    p.mesh = &mesh.transform();
+    eng::GameObject& icon = ts.make("Icon", &o);
+    p.icon = &icon.addComponent<eng::Sprite>();
+    icon.setActive(false);
+    p.unit->mang = human;
+    p.unit->stars = p.stars;
+    p.unit->HumanMesh = p.mesh;
+    p.unit->currencyIcon = p.icon;
+    o.setActive(false);
+    human->InGameHuman.push_back(p.unit);
+    return p;
+  }
+
+  eng::Transform& marker(const std::string& name, eng::Vec3 local) {
+    eng::GameObject& m = ts.make(name, &money->gameObject());
+    m.transform().setLocalPosition(local);
+    return m.transform();
+  }
+
+  void buildAudio() {
+    eng::GameObject& temp = ts.make("audioTemp");
+    temp.addComponent<eng::SoundSource>();
+    audio->audioTemp = &temp;
+    audio->DarkNoti = clip("DarkNoti");
+    audio->MoneyCollect = clip("MoneyCollect");
+    audio->SuckedIn = clip("SuckedIn");
+    audio->Angry = {clip("Angry0")};
+  }
+  eng::SoundClip* clip(const std::string& name) {
+    std::vector<float> samples(100, 0.f);  // 0.1 s
+    return ts.scene.assets().add(name, std::make_unique<eng::SoundClip>(std::move(samples), 1000));
+  }
+
+  void awake() {
+    ts.awake();
+    game::Root::ins = root;
+    game::AudioManager::ins = audio;
+    game::TransformAnimations::ins = tween;
+    ts.scene.trace().toMemory();
+  }
+
+  /// A money contact as the physics delivers it: the other collider is tagged `tag`.
+  void touch(const Pedestrian& p, std::string_view tag = "Money") {
+    eng::GameObject& o = ts.make("Touch");
+    o.setTag(std::string(tag));
+    eng::Collision c;
+    c.gameObject = &o;
+    c.thisCollider = p.col;
+    p.unit->onCollisionEnter(c);
+    ts.scene.destroy(o);
+  }
+
+  /// Trace lines of event `ev` that contain every one of `parts`.
+  std::vector<std::string> events(std::string_view ev, std::vector<std::string> parts = {}) {
+    std::vector<std::string> out;
+    const std::string key = "\"ev\":\"" + std::string(ev) + "\"";
+    for (const std::string& l : ts.scene.trace().lines()) {
+      if (l.find(key) == std::string::npos) continue;
+      bool all = true;
+      for (const std::string& q : parts) all = all && l.find(q) != std::string::npos;
+      if (all) out.push_back(l);
+    }
+    return out;
+  }
+  /// "human" events of kind `what` ("sent", "arrived", "satisfied", "left"), for one pedestrian
+  /// or for all.
+  std::vector<std::string> humanEvents(std::string_view what, const Pedestrian* p = nullptr) {
+    std::vector<std::string> parts = {"\"what\":\"" + std::string(what) + "\""};
+    if (p) parts.push_back("\"name\":\"" + p->obj().name() + "\"");
+    return events("human", parts);
+  }
+  int sounds(std::string_view name) {
+    return static_cast<int>(events("sound", {"\"name\":\"" + std::string(name) + "\""}).size());
+  }
+  static double number(const std::string& line, std::string_view key) {
+    const std::string k = "\"" + std::string(key) + "\":";
+    return std::stod(line.substr(line.find(k) + k.size()));
+  }
+  static int count(const std::vector<game::HumanUnit*>& v, const Pedestrian& p) {
+    int n = 0;
+    for (auto* h : v) n += h == p.unit;
+    return n;
+  }
+};
+
+}  // namespace test

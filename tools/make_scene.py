@@ -140,7 +140,7 @@ def runner_body(name, engine, has_animator, size):
 def runner_slot(name, color):
     return obj(name, active=False, components=[
         comp("CarUnit", carParent="/Game", Car="Car", Human="Human", Bike="Bike", colorName=color,
-             ac="easeInOut")],
+             ac="runnerLeg")],
         children=[
             runner_body("Car", "CarEngineLoop", False, [1.2, 0.8, 2.2]),
             runner_body("Human", "HumanSteps", True, [0.6, 1.6, 0.6]),
@@ -389,12 +389,9 @@ def scene():
                   [0, 0.5, 18]]
     return {
         "format": 1,
-        "curves": {
-            "easeIn": {"keys": [[0, 0, 0, 0], [1, 1, 2, 2]]},
-            "easeOut": {"keys": [[0, 0, 2, 2], [1, 1, 0, 0]]},
-            "easeInOut": {"keys": [[0, 0, 0, 0], [1, 1, 0, 0]]},
-            "linear": {"keys": [[0, 0, 1, 1], [1, 1, 1, 1]]},
-        },
+        # The built-in curves "linear", "easeIn", "easeOut" and "easeInOut" serve the tweens;
+        # the runners' legs ease in and out a little less than the built-in.
+        "curves": {"runnerLeg": {"keys": [[0, 0, 0.4, 0.4], [1, 1, 0.4, 0.4]]}},
         "sounds": SOUNDS,
         "materials": {"ButtonMat": {"colors": {"_Color": [0.9, 0.15, 0.15, 1]}}},
         "images": {"LightRed": {"tint": [1, 0.1, 0.1, 1]}, "LightReady": {"tint": [1, 0.8, 0.1, 1]},

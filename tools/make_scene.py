@@ -404,7 +404,7 @@ def scene():
                 obj("Music", components=[comp("SoundSource", clip="BgMusic", loop=True)]),
             ]),
             # The touch sensor sits on the camera: it casts its rays from there.
-            obj("Camera", position=[0, 38, -20], rotation=[62, 0, 0],
+            obj("Camera", position=[0, 48, -34], rotation=[58, 0, 0],
                 components=[comp("Camera", fieldOfView=50),
                             comp("TouchSensor", sensor="/PushButton", mask=256,
                                  OnClickAction=[{"target": "/PushButton", "component": "PushButton", "method": "ButtonPushed"}],
@@ -425,7 +425,7 @@ def scene():
             obj("Crowd", children=[{"prefab": "Pedestrian", "count": 20, "name": "Ped{i}"}]),
             obj("MoneyPool", children=[{"prefab": "Money", "count": 48, "name": "M{i}",
                                         "transform": {"position": [0, -3, 0]}}]),
-            obj("PushButton", position=[0, 1, -24], scale=[3.5, 3.5, 3.5], layer=8, components=[
+            obj("PushButton", position=[0, 1, -22], scale=[3.5, 3.5, 3.5], layer=8, components=[
                 comp("PushButton", ui="/Hud", ButtonMat="ButtonMat", before=[0.9, 0.15, 0.15, 1],
                      after=[0.5, 0.05, 0.05, 1], coll=["."]),
                 comp("BoxCollider", size=[1, 0.5, 1])]),

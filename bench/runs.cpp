@@ -11,6 +11,8 @@ namespace {
 struct Steady {
   test::RunsWorld w{{.slots = 3, .money = 48, .physics = true, .clipSeconds = 0.5f}};
   std::uint64_t frame = 0;
+  std::uint64_t sends = 0;  // runners sent
+  std::uint64_t drops = 0;  // money items dropped
 
   explicit Steady(bool sounds) {
     w.ts.dt = 1.f / 60.f;
@@ -32,16 +34,22 @@ struct Steady {
 
   void step() {
     // The player presses as soon as a runner is ready, a press every half second at most.
-    if (frame % 30 == 0 && !w.cars->InGameAvailable.empty()) w.cars->ShootCar();
+    if (frame % 30 == 0 && !w.cars->InGameAvailable.empty()) {
+      w.cars->ShootCar();
+      ++sends;
+    }
     // Level ends clear the money now and then.
     if (frame % 240 == 239) w.money->RemoveMoney();
+    const std::size_t ready = w.money->InGameMoney.size();
     w.ts.step();
+    if (w.money->InGameMoney.size() < ready) drops += ready - w.money->InGameMoney.size();
     ++frame;
   }
 };
 
 void runFrames(benchmark::State& state, bool sounds) {
   Steady s(sounds);
+  const std::uint64_t sendsBefore = s.sends, dropsBefore = s.drops;
   const std::uint64_t allocsBefore = bench::allocations();
   std::uint64_t frames = 0;
   for (auto _ : state) {
@@ -50,8 +58,9 @@ void runFrames(benchmark::State& state, bool sounds) {
   }
   const double allocs = static_cast<double>(bench::allocations() - allocsBefore);
   state.counters["allocs_per_frame"] = frames ? allocs / static_cast<double>(frames) : 0.0;
-  state.counters["money_in_use"] = static_cast<double>(s.w.money->MoneyInUse.size());
-  state.counters["runners_out"] = static_cast<double>(s.w.cars->InUse.size());
+  const double seconds = static_cast<double>(frames) / 60.0;
+  state.counters["sends_per_s"] = static_cast<double>(s.sends - sendsBefore) / seconds;
+  state.counters["drops_per_s"] = static_cast<double>(s.drops - dropsBefore) / seconds;
 }
 
 void BM_RunsFrame(benchmark::State& state) {

@@ -16,6 +16,8 @@ namespace physics_detail {
 int groupMask(int g) {
   constexpr int kBodies = kGroupDynamic | kGroupFrozen;  // non-kinematic bodies
   constexpr int kTriggers = kGroupTriggerBody | kGroupTriggerStatic | kGroupTriggerMoved;
+  // Solid pairs need a non-kinematic body; trigger pairs need a trigger and at least one side
+  // that is a body or moved by code.
   switch (g) {
     case kGroupDynamic:
     case kGroupFrozen:
@@ -24,10 +26,10 @@ int groupMask(int g) {
     case kGroupMoved:
       return kBodies | kTriggers;
     case kGroupStatic:
-      return kBodies;
+      return kBodies | kGroupTriggerBody | kGroupTriggerMoved;
     case kGroupTriggerBody:
     case kGroupTriggerMoved:
-      return kBodies | kGroupKinematic | kGroupMoved | kTriggers;
+      return kBodies | kGroupKinematic | kGroupStatic | kGroupMoved | kTriggers;
     case kGroupTriggerStatic:
       return kBodies | kGroupKinematic | kGroupMoved | kGroupTriggerBody | kGroupTriggerMoved;
     default:
@@ -96,6 +98,13 @@ float maxAbs(float a, float b) {
   return std::max(std::fabs(a), std::fabs(b));
 }
 
+// World scales read back from rotated matrices differ in their last bits; those are no change.
+bool sameScale(Vec3 a, Vec3 b) {
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(a[i] - b[i]) > 1e-5f * std::max(1.f, std::fabs(b[i]))) return false;
+  return true;
+}
+
 // (Re)builds the collider's shape for a world scale.
 void buildShape(ColliderEntry& e, Vec3 scale) {
   if (e.shape) e.shape->~btConvexInternalShape();
@@ -143,7 +152,7 @@ void buildShape(ColliderEntry& e, Vec3 scale) {
 btTransform shapeWorld(ColliderEntry& e) {
   const Transform& t = e.collider->transform();
   const Vec3 s = lossyScale(t);
-  if (s != e.scale || !e.shape) buildShape(e, s);
+  if (!e.shape || !sameScale(s, e.scale)) buildShape(e, s);
   return poseOf(t) * btTransform(btQuaternion::getIdentity(), toBt(e.collider->center * s));
 }
 
@@ -374,7 +383,7 @@ void PhysicsWorld::Impl::adoptSubtree(GameObject& o) {
 void PhysicsWorld::Impl::addBodyToWorld(BodyEntry& be) {
   be.mode = modeOf(*be.rb);
   rebuildBody(be);  // pose and shapes from the current Transforms
-  configureBody(be);
+  configureBody(be, true);
   const int g = groupOf(be.mode);
   world.addRigidBody(be.body, g, groupMask(g));
   be.inWorld = true;
@@ -417,17 +426,18 @@ void PhysicsWorld::Impl::reconfigureBody(RigidBody& rb) {
     be.inWorld = false;
     be.mode = m;
     rebuildBody(be);
-    configureBody(be);
+    configureBody(be, true);
     const int g = groupOf(m);
     world.addRigidBody(be.body, g, groupMask(g));
     be.inWorld = true;
     return;
   }
-  configureBody(be);
+  configureBody(be, false);
 }
 
-// Mass, flags, factors, damping and gravity of a body from its component.
-void PhysicsWorld::Impl::configureBody(BodyEntry& be) {
+// Mass, flags, factors, damping and gravity of a body from its component. `entering`: the body
+// has just entered the world or changed its mode, and takes the velocities kept for it.
+void PhysicsWorld::Impl::configureBody(BodyEntry& be, bool entering) {
   RigidBody& rb = *be.rb;
   btRigidBody& body = *be.body;
   int flags = body.getCollisionFlags() &
@@ -457,12 +467,15 @@ void PhysicsWorld::Impl::configureBody(BodyEntry& be) {
     body.setAngularFactor(toBt(factorOf(c, kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ)));
     body.setDamping(1.f - std::exp(-std::max(rb.drag, 0.f)),
                     1.f - std::exp(-std::max(rb.angularDrag, 0.f)));
-    if (body.getActivationState() == DISABLE_DEACTIVATION ||
-        body.getActivationState() == ISLAND_SLEEPING)
+    if (entering) {
       body.forceActivationState(ACTIVE_TAG);
-    body.activate(true);
-    body.setLinearVelocity(toBt(rb.pendingVelocity_) * body.getLinearFactor());
-    body.setAngularVelocity(toBt(rb.pendingAngular_) * body.getAngularFactor());
+      body.setLinearVelocity(toBt(rb.pendingVelocity_) * body.getLinearFactor());
+      body.setAngularVelocity(toBt(rb.pendingAngular_) * body.getAngularFactor());
+    } else {
+      body.activate(true);
+      body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
+      body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
+    }
   } else {
     body.setMassProps(0.f, btVector3(0, 0, 0));
     body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -472,6 +485,9 @@ void PhysicsWorld::Impl::configureBody(BodyEntry& be) {
     body.setAngularVelocity(btVector3(0, 0, 0));
     body.forceActivationState(DISABLE_DEACTIVATION);
   }
+  be.mass = rb.mass;
+  be.drag = rb.drag;
+  be.angularDrag = rb.angularDrag;
   applyGravity(be);
 }
 
@@ -520,7 +536,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyEntry& be) {
   be.sig = chainSig(&obj.transform(), nullptr);
   be.scale = lossyScale(obj.transform());
   if (be.inWorld) {
-    if (be.mode == BodyMode::Dynamic) configureBody(be);  // inertia follows the shapes
+    if (be.mode == BodyMode::Dynamic) configureBody(be, false);  // inertia follows the shapes
     world.updateSingleAabb(be.body);
   }
 }
@@ -554,6 +570,9 @@ void PhysicsWorld::Impl::syncBeforeStep() {
   for (BodyEntry* be : bodies) {
     GameObject& obj = be->rb->gameObject();
     if (be->mode == BodyMode::Dynamic) be->preVelocity = toVec(be->body->getLinearVelocity());
+    if (be->mass != be->rb->mass || be->drag != be->rb->drag ||
+        be->angularDrag != be->rb->angularDrag)
+      configureBody(*be, false);
     bool rebuild = false;
     if (be->remote > 0) {
       for (ColliderEntry* c : be->children)
@@ -563,14 +582,15 @@ void PhysicsWorld::Impl::syncBeforeStep() {
     }
     const std::uint64_t sig = chainSig(&obj.transform(), nullptr);
     if (sig != be->sig) {
-      if (lossyScale(obj.transform()) != be->scale) rebuild = true;
+      if (!sameScale(lossyScale(obj.transform()), be->scale)) rebuild = true;
       if (!rebuild) {
         const btTransform bodyWorld =
             poseOf(obj.transform()) * btTransform(btQuaternion::getIdentity(), be->com);
         be->body->setWorldTransform(bodyWorld);
+        // A kinematic body moves (Bullet derives its velocity from the step's motion and it
+        // pushes what it meets); dynamic and all-frozen bodies are teleported.
+        if (be->mode != BodyMode::Kinematic) be->body->setInterpolationWorldTransform(bodyWorld);
         if (be->mode == BodyMode::Dynamic) {
-          // Moved by code: a teleport.
-          be->body->setInterpolationWorldTransform(bodyWorld);
           be->body->setCenterOfMassTransform(bodyWorld);
           be->body->activate(true);
           world.updateSingleAabb(be->body);
@@ -582,7 +602,7 @@ void PhysicsWorld::Impl::syncBeforeStep() {
       // Kinematic motion keeps its previous pose for the velocity of this step.
       const btTransform before = be->body->getWorldTransform();
       rebuildBody(*be);
-      if (be->mode != BodyMode::Dynamic) be->body->setInterpolationWorldTransform(before);
+      if (be->mode == BodyMode::Kinematic) be->body->setInterpolationWorldTransform(before);
       if (be->mode == BodyMode::Dynamic) be->body->activate(true);
     }
   }
@@ -700,11 +720,24 @@ void PhysicsWorld::Impl::addPoint(const btPersistentManifold& m, const btManifol
 
 void PhysicsWorld::Impl::collectContacts() {
   current.clear();
+  currentKeys.clear();
   const int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
-    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    // Pairs without a collision response (triggers, or two objects moved by code) keep stale
+    // points in their manifolds after they part; they are read fresh every step and cleared.
+    const bool noResponse = !o0->hasContactResponse() || !o1->hasContactResponse() ||
+                            (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject());
+    if (noResponse && !o0->isActive() && !o1->isActive()) {
+      // Neither side was tested this step (a body asleep in a static trigger): unchanged.
+      carry(o0, o1);
+      continue;
+    }
     const int pts = m->getNumContacts();
     for (int j = 0; j < pts; ++j) addPoint(*m, m->getContactPoint(j));
+    if (noResponse) m->clearManifold();
   }
   std::sort(current.begin(), current.end(),
             [](const PairContact& x, const PairContact& y) { return x.key < y.key; });
@@ -723,7 +756,6 @@ void PhysicsWorld::Impl::collectContacts() {
   current.resize(w);
   // Beginnings: pairs touching now that did not touch after the previous step.
   begins.clear();
-  currentKeys.clear();
   std::size_t p = 0;
   for (const PairContact& pc : current) {
     currentKeys.push_back(pc.key);
@@ -745,7 +777,43 @@ void PhysicsWorld::Impl::collectContacts() {
     b.velB = pc.velB;
     begins.push_back(b);
   }
+  std::sort(currentKeys.begin(), currentKeys.end());
+  currentKeys.erase(std::unique(currentKeys.begin(), currentKeys.end()), currentKeys.end());
   previousKeys.swap(currentKeys);
+}
+
+void PhysicsWorld::Impl::carry(const btCollisionObject* o0, const btCollisionObject* o1) {
+  const auto sideOf = [](const btCollisionObject* o, ColliderEntry* const*& first,
+                         std::size_t& count, ColliderEntry*& single) {
+    if (o->getUserIndex() == kTagCollider) {
+      single = static_cast<ColliderEntry*>(o->getUserPointer());
+      first = &single;
+      count = 1;
+    } else if (o->getUserIndex() == kTagBody) {
+      const auto* be = static_cast<const BodyEntry*>(o->getUserPointer());
+      first = be->children.data();
+      count = be->children.size();
+    } else {
+      first = nullptr;
+      count = 0;
+    }
+  };
+  ColliderEntry* s0 = nullptr;
+  ColliderEntry* s1 = nullptr;
+  ColliderEntry* const* f0;
+  ColliderEntry* const* f1;
+  std::size_t n0, n1;
+  sideOf(o0, f0, n0, s0);
+  sideOf(o1, f1, n1, s1);
+  for (std::size_t i = 0; i < n0; ++i)
+    for (std::size_t j = 0; j < n1; ++j) {
+      const std::uint32_t a = f0[i]->id, b = f1[j]->id;
+      if (a == 0 || b == 0 || a == b) continue;
+      const std::uint64_t key = a < b ? (static_cast<std::uint64_t>(a) << 32) | b
+                                      : (static_cast<std::uint64_t>(b) << 32) | a;
+      if (std::binary_search(previousKeys.begin(), previousKeys.end(), key))
+        currentKeys.push_back(key);
+    }
 }
 
 namespace {

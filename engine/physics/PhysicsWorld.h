@@ -38,20 +38,60 @@ struct RayHit {
   float distance = 0.f;
 };
 
-/// The scene's physics: fixed steps of `fixedStep` seconds (at most `maxStepsPerFrame` a frame),
-/// colliders of moved objects synced from their Transforms before each step, and the beginnings
-/// of contacts and trigger overlaps delivered to the components of both objects after it.
+/// The scene's physics (Bullet inside), created by the first collider or body of a scene.
+///
+/// Stepping: physicsPhase() adds the frame time to an accumulator and runs one fixed step of
+/// `fixedStep` seconds for each whole step due, at most `maxStepsPerFrame` a frame (a longer
+/// backlog is dropped, keeping the fraction of a step). Each step:
+///   1. objects moved by code are copied into the physics world: colliders without a body,
+///      kinematic bodies and all-frozen dynamic bodies take the world pose (and scale) of their
+///      Transform, only when it has changed since the last step; a dynamic body whose Transform
+///      was set by code is teleported there;
+///   2. one physics step;
+///   3. the Transform of every awake dynamic body (with at least one free axis) follows it;
+///   4. the beginnings of contacts and overlaps are collected, then delivered outside the step.
+///
+/// What is reported (only beginnings: a pair that touched after the previous step is not
+/// reported again until it has parted for at least one step):
+/// - A solid contact (Component::onCollisionEnter) when neither collider is a trigger and at
+///   least one side has a non-kinematic rigid body (an all-frozen one counts). Two kinematic
+///   bodies, a kinematic body and a collider without a body, or two colliders without bodies
+///   never report, and never push each other.
+/// - A trigger overlap (Component::onTriggerEnter, with the other collider) when at least one
+///   side is a trigger and at least one side has a rigid body (of any kind) or is a collider
+///   moved by code (one whose pose has changed since it entered the world). Two colliders
+///   without bodies that have never moved do not report.
+/// Contacts are tracked per pair of colliders; a collider that leaves the world (disabled, or
+/// its object inactive) and comes back starts afresh.
+///
+/// Delivery: each beginning goes to both sides, the collider with the lower world-entry number
+/// (the order colliders came into the world) first, and beginnings in the order of those pairs.
+/// A side receives it on the collider's own object and, when the collider belongs to a body on
+/// an ancestor, on the body's object too, to each active, enabled component in order. A side
+/// whose collider has been disabled or whose object has gone inactive since the step (for
+/// example by an earlier delivery) gets nothing; an object deactivated by one of its own
+/// components gets nothing more.
+///
+/// Colliders: a collider belongs to the nearest enabled RigidBody on its object or an ancestor
+/// (several colliders form one compound body); a collider without one is a static collision
+/// object that may be moved by code. Sizes and centres are local and scaled by the object's
+/// world scale. `isTrigger` and the body a collider belongs to are read when it enters the
+/// world; the shape follows the world scale.
 class PhysicsWorld : public SceneSystem {
  public:
   explicit PhysicsWorld(Scene& scene);
   ~PhysicsWorld() override;
 
+  /// Acceleration of bodies that use gravity (m/s^2).
   Vec3 gravity{0.f, -9.81f, 0.f};
+  /// Length of one physics step (s).
   float fixedStep = 0.02f;
+  /// Most steps run in one frame.
   int maxStepsPerFrame = 5;
 
   /// Nearest hit along the ray within maxDistance against colliders whose object's layer is in
-  /// layerMask (bit n = layer n); triggers are hit too. False when nothing is hit.
+  /// layerMask (bit n = layer n); triggers are hit too. False when nothing is hit (also for a
+  /// zero direction or a distance <= 0). Poses are those of the last step.
   bool raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,
                RayHit& hit) const;
 
@@ -64,7 +104,7 @@ class PhysicsWorld : public SceneSystem {
   void physicsPhase(Scene& scene, float dt) override;
   void onObjectDestroyed(GameObject& o) override;
 
-  // Called by the components.
+  // Called by the components (lifecycle and setters); not for game code.
   void addCollider(Collider& c);
   void removeCollider(Collider& c);
   void addBody(RigidBody& b);

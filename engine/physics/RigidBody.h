@@ -29,9 +29,14 @@ enum RigidBodyConstraints : int {
 
 /// Puts the object (and the colliders on it and its children) under physics.
 /// - Dynamic (not kinematic): moved by gravity, forces and contacts; the Transform follows it.
-///   A dynamic body with every position and rotation frozen is carried by its Transform instead
-///   (moved by code), yet still counts as non-kinematic for contact reporting.
+///   Setting its Transform teleports it. A dynamic body with every position and rotation frozen
+///   is carried by its Transform instead (teleported to it each step), yet still counts as
+///   non-kinematic for contact reporting.
 /// - Kinematic: moved only by code through its Transform; pushes dynamic bodies.
+/// The centre of mass is the volume-weighted centre of its solid colliders. Velocities set
+/// while the body is not simulated (out of the world, frozen, kinematic) are kept and used
+/// when it is simulated again; a body leaving the world keeps its velocities the same way.
+/// Forces on a body that is not simulated are ignored.
 class RigidBody : public ComponentT<RigidBody> {
  public:
   RigidBody() = default;
@@ -46,17 +51,24 @@ class RigidBody : public ComponentT<RigidBody> {
   void setUseGravity(bool on);
   bool isKinematic() const { return kinematic_; }
   void setKinematic(bool on);
+  /// RigidBodyConstraints flags.
   int constraints() const { return constraints_; }
+  /// Freezes the flagged axes; freezing or releasing every axis switches between carried by
+  /// the Transform and simulated (a released body starts from its kept velocities).
   void setConstraints(int flags);
 
+  /// World velocity (m/s); zero along frozen axes. A kinematic body reports its motion.
   Vec3 velocity() const;
+  /// Sets the velocity, without the components along frozen axes; wakes the body.
   void setVelocity(Vec3 v);
   /// Radians per second, world axes.
   Vec3 angularVelocity() const;
+  /// Sets the spin, without the components about frozen axes; wakes the body.
   void setAngularVelocity(Vec3 w);
 
+  /// A push through the centre of mass; wakes a sleeping body first.
   void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
-  /// Torque about world axes.
+  /// Torque about world axes; wakes a sleeping body first.
   void addTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
   /// The conventional explosion: a push away from `center` along the line to the body's centre
   /// of mass, of strength `force` * (1 - distance / radius), none at or beyond `radius`. With

@@ -97,7 +97,8 @@ enum class ReadOutcome { Ok, Missing, Failed };
 ReadOutcome readFile(const std::string& path, std::string& out, std::string& why) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno == ENOENT) return ReadOutcome::Missing;
+    // No file there (a file where a folder should be counts too: save() will say so).
+    if (errno == ENOENT || errno == ENOTDIR) return ReadOutcome::Missing;
     why = "cannot open (" + errnoText(errno) + ")";
     return ReadOutcome::Failed;
   }

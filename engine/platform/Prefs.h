@@ -9,13 +9,15 @@ namespace eng {
 /// The preferences store: integers and strings by key, kept in one file in the user's data
 /// folder. save() is crash-safe (temporary file, fsync, rename, fsync of the folder): after a
 /// sudden end the file holds either the previous or the new contents, never a mix.
-/// A corrupt or unreadable file is set aside (renamed with a ".corrupt" suffix) and the store
-/// starts empty, with one warning; nothing here ever throws or crashes.
+/// A corrupt or unreadable file is set aside (renamed to "<path>.corrupt", or ".corrupt.N" when
+/// that name is taken) and the store starts empty, with one warning. Values that are neither a
+/// 32-bit integer nor a string are dropped the same way; the readable values of such a file are
+/// kept and written back at once. Nothing here ever throws or crashes.
 class Prefs {
  public:
   /// A store kept only in memory (save() writes nothing and succeeds).
   Prefs() = default;
-  /// A store backed by `path`, read at once.
+  /// A store backed by `path`, read at once. A missing file is an empty store.
   explicit Prefs(std::string path);
 
   bool hasKey(std::string_view key) const;
@@ -27,15 +29,18 @@ class Prefs {
   void setString(std::string_view key, std::string_view value);
   /// Removes every key (in memory; the file changes at the next save()).
   void deleteAll();
-  /// Writes the store to its file; false (with a warning) when it cannot.
+  /// Writes the store to its file, creating its folder (mode 0700) when missing; false (with a
+  /// warning) when it cannot. The previous file stays whole when a save fails or is cut short.
   bool save();
 
   std::size_t size() const { return values_.size(); }
   const std::string& path() const { return path_; }
-  /// True when the file was unreadable or corrupt at load and was set aside.
+  /// True when the file was unreadable or corrupt at load (it was set aside when possible).
   bool recoveredFromCorruption() const { return recovered_; }
 
-  /// $XDG_DATA_HOME/cashlap/prefs.json, else ~/.local/share/cashlap/prefs.json.
+  /// $XDG_DATA_HOME/cashlap/prefs.json when that is an absolute path, else
+  /// $HOME/.local/share/cashlap/prefs.json; with neither, .cashlap/prefs.json in the current
+  /// folder.
   static std::string defaultPath();
 
  private:

@@ -111,9 +111,9 @@ eng::Routine CarUnit::PointSystemIe() {
     }
     if (t->gameObject().name() == "Bank") {
       MoneyCollected = true;
+      scene().trace().event("bank", {{"car", colorName}});
       if (carParent && carParent->NotiMoneyCollected) carParent->NotiMoneyCollected->ShowMessage();
       if (current) current->MoneyCollected();
-      scene().trace().event("bank", {{"car", colorName}});
     }
     transform().setPosition(targetPos);
     setYaw(transform(), t->eulerAngles().y);

@@ -223,9 +223,9 @@ struct RunsWorld {
     stash.setActive(false);
     b.stash = &stash;
     auto& extra = ts.make("Bumper", &o);
+    extra.transform().setLocalPosition(eng::Vec3(0.f, 0.f, -0.8f));
     b.extra = &extra.addComponent<eng::BoxCollider>();
-    b.extra->size = eng::Vec3(0.2f);
-    b.extra->isTrigger = true;
+    b.extra->size = eng::Vec3(0.8f, 0.8f, 0.3f);  // at the back, inside the main box
     b.extra->setEnabled(false);
 
     game::Unit& u = *b.unit;

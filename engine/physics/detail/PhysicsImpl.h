@@ -122,6 +122,9 @@ struct BodyEntry {
   std::uint64_t sig = 0;
   Vec3 scale{1.f};
   Vec3 preVelocity{0.f};  ///< velocity just before the current step
+  float mass = 0.f;       ///< authored values the Bullet body was configured with
+  float drag = 0.f;
+  float angularDrag = 0.f;
   int listIndex = -1;
 };
 
@@ -204,7 +207,7 @@ struct PhysicsWorld::Impl {
   void addOwnObject(ColliderEntry& e, const btTransform* pose);
   void removeOwnObject(ColliderEntry& e);
   void rebuildBody(BodyEntry& be);
-  void configureBody(BodyEntry& be);
+  void configureBody(BodyEntry& be, bool entering);
   void addBodyToWorld(BodyEntry& be);
   void removeBodyFromWorld(BodyEntry& be);
   void adoptSubtree(GameObject& o);
@@ -214,6 +217,7 @@ struct PhysicsWorld::Impl {
   void deliver();
   BodyEntry* findBody(Collider& c);
   void addPoint(const btPersistentManifold& m, const btManifoldPoint& p);
+  void carry(const btCollisionObject* o0, const btCollisionObject* o1);
 };
 
 }  // namespace eng

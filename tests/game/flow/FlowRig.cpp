@@ -5,7 +5,8 @@
 namespace test {
 
 std::string traceField(const std::string& line, const std::string& key) {
-  const std::string k = "\"" + key + "\":";
+  std::string k = "\"";
+  k.append(key).append("\":");
   const std::size_t at = line.find(k);
   if (at == std::string::npos) return {};
   std::size_t i = at + k.size();
@@ -23,21 +24,24 @@ std::vector<std::string> FlowRig::events(const std::vector<std::string>& kinds) 
     const std::string ev = traceField(l, "ev");
     if (!kinds.empty() && std::find(kinds.begin(), kinds.end(), ev) == kinds.end()) continue;
     std::string s = ev;
-    if (ev == "status")
-      s += ":" + traceField(l, "value");
-    else if (ev == "temper")
-      s += ":" + traceField(l, "value");
-    else if (ev == "sound")
-      s += ":" + traceField(l, "name");
-    else if (ev == "level") {
-      s += ":" + traceField(l, "op") + ":" + traceField(l, "index");
-      if (traceField(l, "op") == "clear") s += ">" + traceField(l, "next");
+    auto add = [&s](const std::string& part) { s.append(":").append(part); };
+    const std::string op = traceField(l, "op");
+    if (ev == "status" || ev == "temper") {
+      add(traceField(l, "value"));
+    } else if (ev == "sound") {
+      add(traceField(l, "name"));
+    } else if (ev == "level") {
+      add(op);
+      add(traceField(l, "index"));
+      if (op == "clear") s.append(">").append(traceField(l, "next"));
     } else if (ev == "prefs") {
-      s += ":" + traceField(l, "op");
-      if (traceField(l, "op") == "save")
-        s += ":" + traceField(l, "key") + "=" + traceField(l, "value");
+      add(op);
+      if (op == "save") {
+        add(traceField(l, "key"));
+        s.append("=").append(traceField(l, "value"));
+      }
     } else if (ev == "usage") {
-      s += ":" + traceField(l, "op");
+      add(op);
     }
     out.push_back(s);
   }

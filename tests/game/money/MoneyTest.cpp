@@ -58,8 +58,10 @@ TEST(MoneyRain, DropsFiveAboveWhereEachItemLayInsideTheWidenedArea) {
     tr.setPosition(eng::Vec3(0.f, heights[i], -20.f));
   }
   w.awake();
-  // Per item: x, z, then three angles. Ask for values beyond both ends of each range.
-  w.ts.scene.random().script({-1e9, 1e9,  0,   0,  0,   // far left, far top
+  // The pick among the "Money" clips, then per item: x, z, three angles. Ask for values beyond
+  // both ends of each range.
+  w.ts.scene.random().script({0,                        // the "Money" clip
+                              -1e9, 1e9,  0,   0,  0,   // far left, far top
                               1e9,  -1e9, 359, 90, 12,  // far right, near bottom
                               0.25, 3.5,  400, -5, 180, 2, 2, 0, 0, 0});
   w.money->MoneyCollected();
@@ -141,9 +143,9 @@ TEST(MoneyRain, RemoveMoneyReturnsEachItemOnce) {
   EXPECT_EQ(w.money->MoneyInUse.size(), 20u);  // still listed until they return
   for (auto* u : w.items) EXPECT_TRUE(u->isUsed());
   // Nothing returns before 0.15 s have passed since the removal, however far along it was.
-  w.ts.simulate(0.14);
+  w.ts.step(14);
   EXPECT_EQ(w.money->MoneyInUse.size(), 20u);
-  w.ts.simulate(0.02);
+  w.ts.step(1);
   EXPECT_TRUE(w.money->MoneyInUse.empty());
   ASSERT_EQ(w.money->InGameMoney.size(), 20u);
   for (auto* u : w.items) {
@@ -192,7 +194,7 @@ TEST(MoneyRainPhysics, ItemLandingOnAPedestrianVanishes) {
   w.awake();
   pedestrian(w, eng::Vec3(0.f, 1.f, 3.5f));
   w.ts.step();
-  w.ts.scene.random().script({0.0, 3.5, 0, 0, 0});
+  w.ts.scene.random().script({0, 0.0, 3.5, 0, 0, 0});  // the "Money" clip, x, z, angles
   w.money->MoneyCollected();
   game::MoneyUnit* item = w.items[0];
   ASSERT_TRUE(w.ts.runUntil([&] { return item->isUsed(); }, 3.0));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -80,6 +82,9 @@ struct MultiplierCase {
   const char* events;  // 'L' lap, 'C' crash, each by the next slot
   float expected;
 };
+void PrintTo(const MultiplierCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MultiplierTest : public ::testing::TestWithParam<MultiplierCase> {};
 
@@ -121,10 +126,10 @@ TEST(CarManager, LapReportRainsMoneyAndTracesTheMultiplier) {
   w.route({{10, 0, 0, 90}});
   w.awake();
   w.cars->ShootCar();
-  w.ts.simulate(1.64);
+  w.ts.step(164);  // the lap is reported 1.65 s after the launch
   EXPECT_TRUE(w.events("lap").empty());
   EXPECT_EQ(w.money->MoneyInUse.size(), 0u);
-  w.ts.simulate(0.02);
+  w.ts.step();
   const auto laps = w.events("lap");
   ASSERT_EQ(laps.size(), 1u);
   EXPECT_NE(laps[0].find("\"car\":\"Red\""), std::string::npos);

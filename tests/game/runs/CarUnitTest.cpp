@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,6 +24,9 @@ struct LegCase {
   float dt;
   int travelFrames;  // frames from the leg's start to the frame that puts the runner on the point
 };
+void PrintTo(const LegCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LegTimingTest : public ::testing::TestWithParam<LegCase> {};
 
@@ -146,8 +151,11 @@ TEST(CarUnit, LapIsReportedOneSecondAfterTheLastPoint) {
 // pause after the lap included, ends it as a crash.
 struct CrashCase {
   const char* name;
-  double at;  // seconds after launch
+  int frame;  // frames of 0.01 s after launch
 };
+void PrintTo(const CrashCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CrashEndsTheRunTest : public ::testing::TestWithParam<CrashCase> {};
 
@@ -157,7 +165,8 @@ TEST_P(CrashEndsTheRunTest, NoLapIsReportedAfterACrash) {
   w.awake();
   w.cars->ShootCar();
   test::Slot& s = w.slots[0];
-  w.ts.simulate(GetParam().at);
+  w.ts.step(GetParam().frame);
+  ASSERT_TRUE(w.events("lap").empty());
   s.unit->SelfHit(s.obj().transform().position());
   EXPECT_TRUE(s.unit->used);
   w.ts.simulate(6.0);
@@ -171,10 +180,10 @@ TEST_P(CrashEndsTheRunTest, NoLapIsReportedAfterACrash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CrashEndsTheRunTest,
-                         ::testing::Values(CrashCase{"BeforeTheColliderIsOn", 0.02},
-                                           CrashCase{"MidLeg", 0.3},
-                                           CrashCase{"DuringThePauseAfterTheLap", 1.2},
-                                           CrashCase{"JustBeforeTheReport", 1.64}),
+                         ::testing::Values(CrashCase{"BeforeTheColliderIsOn", 2},
+                                           CrashCase{"MidLeg", 30},
+                                           CrashCase{"DuringThePauseAfterTheLap", 120},
+                                           CrashCase{"JustBeforeTheReport", 164}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CarUnit, WreckLiesThreeSecondsShrinksAndHidesTheSlot) {
@@ -215,6 +224,9 @@ struct ResetCase {
   const char* name;
   double resetAfterCrash;
 };
+void PrintTo(const ResetCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ResetDuringWreckTest : public ::testing::TestWithParam<ResetCase> {};
 
@@ -279,6 +291,48 @@ TEST(CarUnit, ResetAfterHitRestoresScalePoseAndFreezesTheBody) {
   EXPECT_FALSE(s.car.rb->useGravity());
   EXPECT_EQ(s.car.rb->velocity(), eng::Vec3(0.f));
   EXPECT_EQ(s.car.rb->angularVelocity(), eng::Vec3(0.f));
+}
+
+}  // namespace
+
+namespace {
+
+// The run's game events and sounds, in order, as "ev" or "sound:name".
+std::vector<std::string> runEvents(const RunsWorld& w) {
+  std::vector<std::string> out;
+  for (const std::string& l : const_cast<eng::Scene&>(w.ts.scene).trace().lines()) {
+    for (const char* ev : {"send", "bank", "lap", "crash"})
+      if (l.find(std::string("\"ev\":\"") + ev + "\"") != std::string::npos) out.push_back(ev);
+    if (l.find("\"ev\":\"sound\"") != std::string::npos) {
+      const auto n = l.find("\"name\":\"") + 8;
+      out.push_back("sound:" + l.substr(n, l.find('"', n) - n));
+    }
+  }
+  return out;
+}
+
+TEST(CarUnit, TraceOfALapAndOfACrashInOrder) {
+  RunsWorld w({.slots = 1, .money = 12});
+  w.route({{5, 0, 0, 90, "Bank"}, {5, 0, 5, 0}});
+  w.awake();
+  test::Slot& s = w.slots[0];
+  w.cars->ShootCar();
+  ASSERT_TRUE(w.ts.runUntil([&] { return !w.events("lap").empty(); }, 5.0));
+  EXPECT_EQ(runEvents(w), (std::vector<std::string>{"sound:CarKey", "send", "sound:CarEngineLoop",
+                                                    "bank", "sound:ItemCollect", "sound:SoftTing",
+                                                    "sound:Money", "lap"}));
+  w.ts.scene.trace().clearLines();
+  w.cars->ShootCar();
+  ASSERT_TRUE(w.ts.runUntil([&] { return s.unit->MoneyCollected; }, 5.0));
+  w.ts.step();
+  auto& taxi = w.vehicle("Taxi", eng::Vec3(0.f, 0.f, -10.f));
+  eng::Collision c;
+  c.gameObject = &taxi;
+  c.collider = taxi.getComponent<eng::Collider>();
+  s.car.unit->onCollisionEnter(c);
+  EXPECT_EQ(runEvents(w), (std::vector<std::string>{"sound:CarKey", "send", "sound:CarEngineLoop",
+                                                    "bank", "sound:ItemCollect", "crash",
+                                                    "sound:MoneyRain", "sound:MetalHit"}));
 }
 
 }  // namespace

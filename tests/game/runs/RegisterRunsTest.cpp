@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +39,9 @@ struct DescribeCase {
   std::vector<std::string> fields;
   std::vector<std::string> methods;
 };
+void PrintTo(const DescribeCase& c, std::ostream* os) {
+  *os << c.type;
+}
 
 class RunsDescribeTest : public ::testing::TestWithParam<DescribeCase> {};
 

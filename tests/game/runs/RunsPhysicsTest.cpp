@@ -60,14 +60,16 @@ TEST(RunsPhysics, TrafficTriggerOverlapHonksWithoutACrash) {
   Creeping c;
   const eng::Vec3 r = c.runner();
   auto& taxi = c.w.ts.make("Taxi");
+  taxi.setActive(false);  // put together first, then brought in
   taxi.setTag("Trafic");
-  taxi.transform().setPosition(r + eng::Vec3(-2.f, 0.f, 0.f));
+  // The runner faces +x (yaw 90): its box spans x from -1 to 1 around it.
+  taxi.transform().setPosition(r + eng::Vec3(2.5f, 0.f, 0.f));
   taxi.addComponent<eng::RigidBody>().setKinematic(true);
   auto& sense = taxi.addComponent<eng::BoxCollider>();
-  sense.size = eng::Vec3(3.f, 1.f, 3.f);  // reaches the runner; the solid part does not
+  sense.size = eng::Vec3(3.1f, 1.f, 3.f);  // reaches 0.05 into the front of the runner's box
   sense.isTrigger = true;
-  c.w.ts.step();
-  c.w.ts.step();
+  taxi.setActive(true);
+  c.w.ts.simulate(0.1);
   EXPECT_EQ(c.w.countShots("Horn"), 1);
   EXPECT_TRUE(c.w.events("crash").empty());
   EXPECT_FALSE(c.s.unit->used);
@@ -77,8 +79,8 @@ TEST(RunsPhysics, CollidersAreOffUntilTheLaunchDelayHasPassed) {
   RunsWorld w({.slots = 1, .physics = true});
   w.route({{10, 0, 0, 90}}, eng::Vec3(0.f, 0.5f, 0.f));
   w.cars->CarMoveingTime = 100.f;
+  w.slots[0].car.extra->isTrigger = true;  // only the body's own collider can be hit
   w.awake();
-  w.slots[0].car.extra->isTrigger = true;
   w.vehicle("Parked", eng::Vec3(0.f, 0.5f, 0.f));  // right on the origin
   w.cars->ShootCar();
   w.ts.simulate(0.03);

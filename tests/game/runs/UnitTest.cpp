@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -79,6 +81,9 @@ struct SpillCase {
   const char* name;
   bool afterBank;
 };
+void PrintTo(const SpillCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CrashSpillTest : public ::testing::TestWithParam<SpillCase> {};
 
@@ -220,6 +225,9 @@ struct BlastCase {
   float expectStrength;
   eng::Vec3 expectTorque;
 };
+void PrintTo(const BlastCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BlastRangeTest : public ::testing::TestWithParam<BlastCase> {};
 
@@ -257,6 +265,9 @@ struct TrapCase {
   bool crashedBefore;
   bool expectCrash;
 };
+void PrintTo(const TrapCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SelfDestructTest : public ::testing::TestWithParam<TrapCase> {};
 

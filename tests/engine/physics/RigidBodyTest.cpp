@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/engine/physics/PhysicsRig.h"
+
+namespace {
+
+using eng::ForceMode;
+using eng::Vec3;
+using test::PhysicsRig;
+
+void expectNear(Vec3 got, Vec3 want, float tol) {
+  EXPECT_NEAR(got.x, want.x, tol);
+  EXPECT_NEAR(got.y, want.y, tol);
+  EXPECT_NEAR(got.z, want.z, tol);
+}
+
+TEST(RigidBody, SphereFallsAndComesToRestOnStaticFloor) {
+  PhysicsRig r;
+  r.floor();
+  auto& ball = r.sphere("ball", Vec3(0, 3, 0));
+  auto& rb = PhysicsRig::body(ball);
+  r.ts.awake();
+  // Free fall for 25 steps of 0.02 s (semi-implicit Euler): v = -g n dt,
+  // y = 3 - g dt^2 n (n + 1) / 2.
+  r.ts.step(25);
+  EXPECT_EQ(r.world().steps(), 25u);
+  EXPECT_NEAR(rb.velocity().y, -9.81f * 0.5f, 1e-3f);
+  EXPECT_NEAR(ball.transform().position().y, 3.f - 9.81f * 0.0004f * 325.f, 1e-3f);
+  r.ts.simulate(3.5);
+  expectNear(ball.transform().position(), Vec3(0, 0.5f, 0), 0.03f);
+  EXPECT_LT(glm::length(rb.velocity()), 0.05f);
+}
+
+TEST(RigidBody, WithoutGravityStaysPut) {
+  PhysicsRig r;
+  auto& ball = r.sphere("ball", Vec3(1, 3, 2));
+  auto& rb = PhysicsRig::body(ball);
+  rb.setUseGravity(false);
+  r.ts.awake();
+  r.ts.simulate(2.0);
+  expectNear(ball.transform().position(), Vec3(1, 3, 2), 1e-5f);
+  expectNear(rb.velocity(), Vec3(0.f), 1e-6f);
+  // Switched on later, it falls.
+  rb.setUseGravity(true);
+  r.ts.simulate(0.5);
+  EXPECT_LT(ball.transform().position().y, 2.f);
+}
+
+TEST(RigidBody, WorldScaleSizesTheShapes) {
+  struct Case {
+    Vec3 parentScale;
+    Vec3 ownScale;
+    float restY;
+  };
+  for (const Case c : {Case{Vec3(1), Vec3(1), 0.5f}, Case{Vec3(1), Vec3(2), 1.f},
+                       Case{Vec3(3), Vec3(1), 1.5f}, Case{Vec3(1), Vec3(1, 0.5f, 2), 1.f}}) {
+    PhysicsRig r;
+    r.floor();
+    auto& holder = r.ts.make("holder");
+    holder.transform().setLocalScale(c.parentScale);
+    auto& ball = r.sphere("ball", Vec3(0, 4, 0), 0.5f, &holder);
+    ball.transform().setLocalScale(c.ownScale);
+    PhysicsRig::body(ball);
+    r.ts.awake();
+    r.ts.simulate(4.0);
+    EXPECT_NEAR(ball.transform().position().y, c.restY, 0.03f)
+        << c.ownScale.x << " " << c.parentScale.x;
+  }
+}
+
+struct FreezeCase {
+  const char* name;
+  int constraints;
+  bool gravity;
+  Vec3 velocity;
+  Vec3 angular;
+  Vec3 moves;  // 1 where the position must change, 0 where it must not
+  Vec3 spins;  // 1 where angular velocity must remain, 0 where it must be zero
+};
+
+class RigidBodyFreeze : public ::testing::TestWithParam<FreezeCase> {};
+
+TEST_P(RigidBodyFreeze, FrozenAxesDoNotMove) {
+  const FreezeCase c = GetParam();
+  PhysicsRig r;
+  auto& ball = r.sphere("ball", Vec3(0, 5, 0));
+  auto& rb = PhysicsRig::body(ball);
+  rb.angularDrag = 0.f;
+  rb.setUseGravity(c.gravity);
+  rb.setConstraints(c.constraints);
+  r.ts.awake();
+  rb.setVelocity(c.velocity);
+  rb.setAngularVelocity(c.angular);
+  const eng::Quat q0 = ball.transform().rotation();
+  r.ts.simulate(0.5);
+  const Vec3 d = ball.transform().position() - Vec3(0, 5, 0);
+  for (int i = 0; i < 3; ++i) {
+    if (c.moves[i] > 0.f) {
+      EXPECT_GT(std::fabs(d[i]), 0.1f) << "axis " << i;
+    } else {
+      EXPECT_NEAR(d[i], 0.f, 1e-4f) << "axis " << i;
+      EXPECT_NEAR(rb.velocity()[i], 0.f, 1e-5f) << "axis " << i;
+    }
+    if (c.spins[i] > 0.f) {
+      EXPECT_NEAR(rb.angularVelocity()[i], c.angular[i], 0.05f) << "axis " << i;
+    } else {
+      EXPECT_NEAR(rb.angularVelocity()[i], 0.f, 1e-5f) << "axis " << i;
+    }
+  }
+  if (c.spins == Vec3(0.f)) {
+    EXPECT_GT(std::fabs(glm::dot(q0, ball.transform().rotation())), 0.9999f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RigidBodyFreeze,
+    ::testing::Values(
+        FreezeCase{"free", eng::kFreezeNone, false, Vec3(1, 1, 1), Vec3(1, 2, 3), Vec3(1, 1, 1),
+                   Vec3(1, 1, 1)},
+        FreezeCase{"posY_gravity", eng::kFreezePositionY, true, Vec3(0), Vec3(0), Vec3(0), Vec3(0)},
+        FreezeCase{"posX", eng::kFreezePositionX, false, Vec3(1, 1, 1), Vec3(0), Vec3(0, 1, 1),
+                   Vec3(0)},
+        FreezeCase{"posXZ", eng::kFreezePositionX | eng::kFreezePositionZ, true, Vec3(2, 0, 2),
+                   Vec3(0), Vec3(0, 1, 0), Vec3(0)},
+        FreezeCase{"position", eng::kFreezePosition, true, Vec3(1, 1, 1), Vec3(1, 2, 3), Vec3(0),
+                   Vec3(1, 1, 1)},
+        FreezeCase{"rotation", eng::kFreezeRotation, false, Vec3(1, 0, 0), Vec3(1, 2, 3),
+                   Vec3(1, 0, 0), Vec3(0)},
+        FreezeCase{"rotY", eng::kFreezeRotationY, false, Vec3(0), Vec3(1, 2, 0), Vec3(0),
+                   Vec3(1, 0, 1)},
+        FreezeCase{"all", eng::kFreezeAll, true, Vec3(1, 1, 1), Vec3(1, 2, 3), Vec3(0), Vec3(0)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RigidBody, AllFrozenBodyIsCarriedByItsTransformAndFallsWhenReleased) {
+  PhysicsRig r;
+  r.floor();
+  auto& carrier = r.ts.make("carrier");
+  auto& car = r.box("car", Vec3(0, 2, 0), Vec3(1), &carrier);
+  auto& rb = PhysicsRig::body(car);
+  rb.setConstraints(eng::kFreezeAll);
+  r.ts.awake();
+  for (int i = 0; i < 50; ++i) {
+    carrier.transform().setPosition(Vec3(0.1f * static_cast<float>(i), 0, 0));
+    r.ts.step();
+  }
+  // Gravity did nothing; the Transform was never overwritten; the physics shape went along.
+  expectNear(car.transform().position(), Vec3(4.9f, 2, 0), 1e-4f);
+  eng::RayHit hit;
+  ASSERT_TRUE(r.world().raycast(Vec3(4.9f, 10, 0), Vec3(0, -1, 0), 20.f, ~0u, hit));
+  EXPECT_EQ(hit.collider, &PhysicsRig::col(car));
+  EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
+  // Released: no constraints, it falls onto the floor and stays there.
+  rb.setConstraints(eng::kFreezeNone);
+  r.ts.simulate(2.0);
+  EXPECT_NEAR(car.transform().position().y, 0.5f, 0.03f);
+  EXPECT_NEAR(car.transform().position().x, 4.9f, 0.05f);
+}
+
+TEST(RigidBody, MovedByCodeDynamicBodyTeleportsAndKeepsSimulating) {
+  PhysicsRig r;
+  r.floor();
+  auto& ball = r.sphere("ball", Vec3(0, 0.5f, 0));
+  auto& rb = PhysicsRig::body(ball);
+  r.ts.awake();
+  r.ts.simulate(3.0);  // resting, asleep by now
+  rb.setVelocity(Vec3(0.f));
+  ball.transform().setPosition(Vec3(2, 5, 1));
+  r.ts.step();
+  EXPECT_NEAR(ball.transform().position().x, 2.f, 1e-4f);
+  EXPECT_LT(ball.transform().position().y, 5.f);
+  EXPECT_GT(ball.transform().position().y, 4.9f);
+  r.ts.simulate(3.0);
+  expectNear(ball.transform().position(), Vec3(2, 0.5f, 1), 0.03f);
+}
+
+struct ExplosionCase {
+  const char* name;
+  Vec3 center;
+  float radius;
+  float upwards;
+  Vec3 expected;  // velocity change of a 2 kg body at the origin, force 100, impulse
+};
+
+class RigidBodyExplosion : public ::testing::TestWithParam<ExplosionCase> {};
+
+TEST_P(RigidBodyExplosion, PushesAwayWithLinearFalloff) {
+  const ExplosionCase c = GetParam();
+  PhysicsRig r;
+  auto& ball = r.sphere("ball", Vec3(0));
+  auto& rb = PhysicsRig::body(ball, 2.f);
+  rb.setUseGravity(false);
+  r.ts.awake();
+  rb.addExplosionForce(100.f, c.center, c.radius, c.upwards, ForceMode::Impulse);
+  expectNear(rb.velocity(), c.expected, 1e-3f);
+}
+
+const float kS10 = std::sqrt(10.f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RigidBodyExplosion,
+    ::testing::Values(
+        // 100 * (1 - d / 5) / 2 kg along the line from the centre to the body.
+        ExplosionCase{"near", Vec3(-1, 0, 0), 5.f, 0.f, Vec3(40, 0, 0)},
+        ExplosionCase{"farther", Vec3(0, 0, -2), 5.f, 0.f, Vec3(0, 0, 30)},
+        ExplosionCase{"farther_still", Vec3(4, 0, 0), 5.f, 0.f, Vec3(-10, 0, 0)},
+        ExplosionCase{"below_lifts", Vec3(0, -1, 0), 5.f, 0.f, Vec3(0, 40, 0)},
+        // The centre lowered by 1 for the direction only: (3, 1, 0) / sqrt(10), strength at d=3.
+        ExplosionCase{"upwards_modifier", Vec3(-3, 0, 0), 5.f, 1.f,
+                      Vec3(20 * 3 / kS10, 20 * 1 / kS10, 0)},
+        ExplosionCase{"at_radius", Vec3(-5, 0, 0), 5.f, 0.f, Vec3(0)},
+        ExplosionCase{"beyond_radius", Vec3(0, 6, 0), 5.f, 0.f, Vec3(0)},
+        ExplosionCase{"zero_radius", Vec3(-1, 0, 0), 0.f, 0.f, Vec3(0)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RigidBody, ForceModesScaleByStepAndMass) {
+  struct Case {
+    ForceMode mode;
+    float factor;  // velocity change per unit of push on a 2 kg body after one step
+  };
+  for (const Case c :
+       {Case{ForceMode::Impulse, 0.5f}, Case{ForceMode::Force, 0.5f * 0.02f},
+        Case{ForceMode::VelocityChange, 1.f}, Case{ForceMode::Acceleration, 0.02f}}) {
+    PhysicsRig r;
+    auto& ball = r.sphere("ball", Vec3(0));
+    auto& rb = PhysicsRig::body(ball, 2.f);
+    rb.setUseGravity(false);
+    r.ts.awake();
+    rb.addForce(Vec3(10, 0, 0), c.mode);
+    r.ts.step();
+    EXPECT_NEAR(rb.velocity().x, 10.f * c.factor, 1e-4f) << static_cast<int>(c.mode);
+    // A continuous push lasts one step only.
+    r.ts.step();
+    EXPECT_NEAR(rb.velocity().x, 10.f * c.factor, 1e-4f) << static_cast<int>(c.mode);
+  }
+  // The explosion in Force mode is the impulse spread over one step.
+  PhysicsRig r;
+  auto& ball = r.sphere("ball", Vec3(0));
+  auto& rb = PhysicsRig::body(ball, 2.f);
+  rb.setUseGravity(false);
+  r.ts.awake();
+  rb.addExplosionForce(100.f, Vec3(-1, 0, 0), 5.f, 0.f, ForceMode::Force);
+  r.ts.step();
+  EXPECT_NEAR(rb.velocity().x, 40.f * 0.02f, 1e-4f);
+}
+
+TEST(RigidBody, PushesWakeSleepingBodies) {
+  PhysicsRig r;
+  r.floor();
+  auto& ball = r.sphere("ball", Vec3(0, 0.5f, 0));
+  auto& rb = PhysicsRig::body(ball);
+  r.ts.awake();
+  r.ts.simulate(4.0);  // long enough to fall asleep
+  rb.addExplosionForce(300.f, Vec3(0, 0.3f, 0), 3.f, 0.f, ForceMode::Impulse);
+  EXPECT_GT(rb.velocity().y, 10.f);
+  r.ts.step(5);
+  EXPECT_GT(ball.transform().position().y, 1.f);
+  rb.addTorque(Vec3(0, 5, 0), ForceMode::Impulse);
+  EXPECT_GT(rb.angularVelocity().y, 1.f);
+}
+
+TEST(RigidBody, KinematicBodyIgnoresGravityAndPushesDynamicOnes) {
+  PhysicsRig r;
+  auto& paddle = r.box("paddle", Vec3(-2, 0, 0), Vec3(1, 1, 1));
+  auto& k = PhysicsRig::body(paddle);
+  k.setKinematic(true);
+  auto& ball = r.sphere("ball", Vec3(0, 0, 0));
+  PhysicsRig::body(ball).setUseGravity(false);
+  r.ts.awake();
+  for (int i = 0; i < 40; ++i) {
+    paddle.transform().setPosition(Vec3(-2.f + 0.1f * static_cast<float>(i), 0, 0));
+    r.ts.step();
+  }
+  EXPECT_NEAR(paddle.transform().position().y, 0.f, 1e-6f);
+  EXPECT_GT(ball.transform().position().x, 1.5f);  // pushed ahead of the paddle
+}
+
+}  // namespace

@@ -800,9 +800,9 @@ void PhysicsWorld::Impl::carry(const btCollisionObject* o0, const btCollisionObj
   };
   ColliderEntry* s0 = nullptr;
   ColliderEntry* s1 = nullptr;
-  ColliderEntry* const* f0;
-  ColliderEntry* const* f1;
-  std::size_t n0, n1;
+  ColliderEntry* const* f0 = nullptr;
+  ColliderEntry* const* f1 = nullptr;
+  std::size_t n0 = 0, n1 = 0;
   sideOf(o0, f0, n0, s0);
   sideOf(o1, f1, n1, s1);
   for (std::size_t i = 0; i < n0; ++i)

@@ -14,7 +14,7 @@ class Scene;
 
 /// One point of a contact, in world coordinates.
 struct ContactPoint {
-  Vec3 point{0.f};
+  Vec3 point{0.f};   ///< mid-way between the two surfaces
   Vec3 normal{0.f};  ///< pointing from the other object towards the receiving one
 };
 
@@ -24,18 +24,21 @@ struct Collision {
   Collider* collider = nullptr;      ///< the other collider
   Collider* thisCollider = nullptr;  ///< the receiving object's collider
   RigidBody* rigidbody = nullptr;    ///< the other object's body, if any
+  /// The other object's velocity minus the receiving one's, just before the step.
   Vec3 relativeVelocity{0.f};
   static constexpr int kMaxContacts = 4;
+  /// Points in contacts[], 1 to kMaxContacts.
   int contactCount = 0;
   ContactPoint contacts[kMaxContacts];
   const ContactPoint& contact(int i) const { return contacts[i]; }
 };
 
+/// The nearest hit of a ray cast.
 struct RayHit {
   Collider* collider = nullptr;
-  Vec3 point{0.f};
-  Vec3 normal{0.f};
-  float distance = 0.f;
+  Vec3 point{0.f};       ///< where the ray meets the surface
+  Vec3 normal{0.f};      ///< surface normal there, unit length
+  float distance = 0.f;  ///< from the ray's origin
 };
 
 /// The scene's physics (Bullet inside), created by the first collider or body of a scene.

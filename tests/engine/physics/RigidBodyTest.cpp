@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "tests/engine/physics/PhysicsRig.h"
 
@@ -274,6 +275,88 @@ TEST(RigidBody, KinematicBodyIgnoresGravityAndPushesDynamicOnes) {
   }
   EXPECT_NEAR(paddle.transform().position().y, 0.f, 1e-6f);
   EXPECT_GT(ball.transform().position().x, 1.5f);  // pushed ahead of the paddle
+}
+
+}  // namespace
+
+namespace {
+
+struct ShapeCase {
+  const char* name;
+  std::function<void(eng::GameObject&)> add;
+  Vec3 scale;
+  float restY;  // height of the object's origin when resting on the floor
+};
+
+class ColliderShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ColliderShapes, RestOnTheFloorAtTheirScaledExtent) {
+  const ShapeCase& c = GetParam();
+  PhysicsRig r;
+  r.floor();
+  auto& o = r.ts.make("o");
+  o.transform().setPosition(Vec3(0, 4, 0));
+  o.transform().setLocalScale(c.scale);
+  c.add(o);
+  PhysicsRig::body(o).setConstraints(eng::kFreezeRotation);
+  r.ts.awake();
+  r.ts.simulate(3.0);
+  EXPECT_NEAR(o.transform().position().y, c.restY, 0.03f);
+}
+
+template <class T>
+std::function<void(eng::GameObject&)> with(std::function<void(T&)> set) {
+  return [set](eng::GameObject& o) { set(o.addComponent<T>()); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ColliderShapes,
+    ::testing::
+        Values(ShapeCase{"box", with<eng::BoxCollider>([](auto& b) { b.size = Vec3(1, 2, 1); }),
+                         Vec3(1), 1.f},
+               ShapeCase{"box_scaled",
+                         with<eng::BoxCollider>([](auto& b) { b.size = Vec3(1, 2, 1); }),
+                         Vec3(1, 0.5f, 1), 0.5f},
+               ShapeCase{"box_center",
+                         with<eng::BoxCollider>([](auto& b) { b.center = Vec3(0, 1, 0); }), Vec3(1),
+                         -0.5f},
+               ShapeCase{"box_center_scaled",
+                         with<eng::BoxCollider>([](auto& b) { b.center = Vec3(0, 1, 0); }), Vec3(2),
+                         -1.f},
+               ShapeCase{"sphere_radius",
+                         with<eng::SphereCollider>([](auto& s) { s.radius = 0.25f; }), Vec3(1),
+                         0.25f},
+               ShapeCase{"capsule_y", with<eng::CapsuleCollider>([](auto&) {}), Vec3(1), 1.f},
+               ShapeCase{"capsule_x", with<eng::CapsuleCollider>([](auto& k) { k.direction = 0; }),
+                         Vec3(1), 0.5f},
+               ShapeCase{"capsule_y_scaled_height", with<eng::CapsuleCollider>([](auto&) {}),
+                         Vec3(1, 2, 1), 2.f},
+               ShapeCase{"capsule_z_radius_from_xy",
+                         with<eng::CapsuleCollider>([](auto& k) { k.direction = 2; }),
+                         Vec3(1, 2, 1), 1.f},
+               ShapeCase{
+                   "two_boxes",
+                   [](eng::GameObject& o) {
+                     o.addComponent<eng::BoxCollider>();
+                     o.addComponent<eng::BoxCollider>().center = Vec3(0, -1, 0);
+                   },
+                   Vec3(1), 1.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RigidBody, ScaleChangedInFlightResizesWithoutStopping) {
+  PhysicsRig r;
+  r.floor();
+  auto& coin = r.sphere("coin", Vec3(0, 8, 0));
+  auto& rb = PhysicsRig::body(coin);
+  coin.transform().setLocalScale(Vec3(0.f));
+  r.ts.awake();
+  r.ts.step(10);
+  coin.transform().setLocalScale(Vec3(2.f));
+  r.ts.step(10);
+  // Still in free fall after the resize: v = -g t.
+  EXPECT_NEAR(rb.velocity().y, -9.81f * 0.4f, 1e-2f);
+  r.ts.simulate(3.0);
+  EXPECT_NEAR(coin.transform().position().y, 1.f, 0.03f);
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
+#include "game/flow/Gamemanager.h"
 #include "game/flow/Level.h"
+#include "game/flow/LevelManager.h"
 #include "game/flow/Root.h"
 #include "game/money/MoneyManager.h"
 #include "game/pedestrians/HumanManager.h"
@@ -53,6 +55,8 @@ struct CrowdScene {
   game::AudioManager* audio = nullptr;
   game::MoneyManager* money = nullptr;
   game::HumanManager* human = nullptr;
+  game::Gamemanager* manager = nullptr;
+  game::LevelManager* lvl = nullptr;
   game::Level* level = nullptr;
   std::vector<Pedestrian> people;
   std::vector<eng::GameObject*> starts;
@@ -66,6 +70,15 @@ struct CrowdScene {
     root->Tanim = tween;
     root->audioM = audio;
     buildAudio();
+    // The level manager keeps the public temper; the game is in a level.
+    manager = &ts.add<game::Gamemanager>("Gamemanager");
+    manager->root = root;
+    manager->Status = game::GameStatus::InLevel;
+    root->manager = manager;
+    lvl = &ts.add<game::LevelManager>("LevelManager");
+    lvl->setEnabled(false);  // no level list here: only the temper is used
+    lvl->root = root;
+    root->lvl = lvl;
 
     // The money-rain area: x in [-2, 2], z in [-1, 3], ground at y 0.
     eng::GameObject& area = ts.make("MoneyArea");
@@ -100,7 +113,7 @@ struct CrowdScene {
     p.col = &o.addComponent<eng::CapsuleCollider>();
     p.col->radius = 0.3f;
     p.col->height = 1.8f;
-    p.col->center = {0, 0.9f, 0};
+    p.col->center = {0, 0.57f, 0};  // down to the ground, 0.33 below the pedestrian
     p.stars = &o.addComponent<eng::ParticleEffect>();
     p.unit = &o.addComponent<game::HumanUnit>();
     eng::GameObject& mesh = ts.make("Mesh", &o);
@@ -174,6 +187,17 @@ struct CrowdScene {
     std::vector<std::string> parts = {"\"what\":\"" + std::string(what) + "\""};
     if (p) parts.push_back("\"name\":\"" + p->obj().name() + "\"");
     return events("human", parts);
+  }
+  /// Scene times (relative to `from`) of the anger reports that raised the temper.
+  std::vector<double> angerTimes(double from) {
+    std::vector<double> out;
+    double last = 0;
+    for (const std::string& l : events("temper")) {
+      const double v = number(l, "value");
+      if (v > last) out.push_back(number(l, "t") - from);
+      last = v;
+    }
+    return out;
   }
   int sounds(std::string_view name) {
     return static_cast<int>(events("sound", {"\"name\":\"" + std::string(name) + "\""}).size());

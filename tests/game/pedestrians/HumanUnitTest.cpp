@@ -80,7 +80,35 @@ TEST(HumanUnit, ProtestJumpsEveryTwoSecondsFromOneSecondAfterArrival) {
     shouts.push_back(CrowdScene::number(l, "t") - a);
   EXPECT_EQ(shouts, (std::vector<double>{1, 3, 5, 7}));
   EXPECT_EQ(ups, (std::vector<double>{1, 3, 5, 7}));
+  // Anger is reported with every jump but the first.
+  EXPECT_EQ(s.angerTimes(a), (std::vector<double>{3, 5, 7}));
+  EXPECT_FLOAT_EQ(s.lvl->PublicTemper, 15.f);
   EXPECT_NEAR(p.mesh->position().y, ground, 1e-5f);  // down again at 8 s
+}
+
+TEST(HumanUnit, SatisfiedJustBeforeAReportStillMakesIt) {
+  CrowdScene s;
+  s.awake();
+  const Pedestrian& p = s.people[0];
+  send(s, {0, 0.33f, 20}, {0, 0, 20}, 1.f);
+  const double a = s.ts.now();
+  s.ts.simulate(2.875);  // 0.125 s before the first report
+  for (int i = 0; i < 6; ++i) s.touch(p);
+  s.ts.simulate(5);
+  EXPECT_EQ(s.angerTimes(a), (std::vector<double>{3}));  // within the 0.35 s of leaving
+  EXPECT_FLOAT_EQ(s.lvl->PublicTemper, 5.f);             // satisfaction at 0 stays 0
+  EXPECT_EQ(s.humanEvents("left", &p).size(), 1u);
+}
+
+TEST(HumanUnit, SatisfactionLowersTheTemper) {
+  CrowdScene s;
+  s.awake();
+  const Pedestrian& p = s.people[0];
+  send(s, {0, 0.33f, 20}, {0, 0, 20}, 1.f);
+  s.ts.simulate(7.5);  // reports at 3, 5, 7: temper 15
+  ASSERT_FLOAT_EQ(s.lvl->PublicTemper, 15.f);
+  for (int i = 0; i < 6; ++i) s.touch(p);
+  EXPECT_FLOAT_EQ(s.lvl->PublicTemper, 8.f);
 }
 
 TEST(HumanUnit, BodyWobblesInWorldYawWhileWalking) {
@@ -150,6 +178,8 @@ TEST(HumanUnit, SatisfiedWhileWalkingStopsAfterAThirdOfASecondAndNeverProtests) 
   EXPECT_TRUE(s.humanEvents("arrived").empty());
   EXPECT_EQ(s.sounds("Angry"), 0);
   EXPECT_EQ(s.sounds("DarkNoti"), 0);
+  s.ts.simulate(10);
+  EXPECT_TRUE(s.angerTimes(0).empty());
   EXPECT_EQ(s.humanEvents("left", &p).size(), 1u);
   EXPECT_FALSE(p.obj().activeSelf());
 }

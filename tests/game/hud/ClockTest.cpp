@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/Sprite.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/Root.h"
+#include "game/hud/Clock.h"
+#include "game/hud/UiElements.h"
+#include "game/hud/UiManager.h"
+#include "game/tween/TransformAnimations.h"
+#include "tests/support/TestScene.h"
+
+namespace {
+
+// A clock wired to a level manager (whose level index counts the runs that ended by time).
+struct ClockRig {
+  test::TestScene ts;
+  game::Clock* clock = nullptr;
+  game::LevelManager* lvl = nullptr;
+  eng::GameObject* face = nullptr;
+
+  ClockRig() {
+    ts.dt = 1.f / 64.f;  // exact in binary
+    auto* root = &ts.add<game::Root>("Root");
+    auto* tween = &ts.add<game::TransformAnimations>("Tween");
+    lvl = &ts.add<game::LevelManager>("Levels");
+    lvl->setEnabled(false);
+    lvl->root = root;
+    lvl->lvlList = {&ts.add<game::Level>("L0"), &ts.add<game::Level>("L1")};
+    root->lvl = lvl;
+    auto& uiObj = ts.make("Ui");
+    auto* ui = &uiObj.addComponent<game::UiManager>();
+    ui->root = root;
+    auto* ele = &uiObj.addComponent<game::UiElements>();
+    ele->ui = ui;
+    ele->Tanim = tween;
+    clock = &ts.add<game::Clock>("Clock");
+    clock->ele = ele;
+    face = &ts.make("Face");
+    clock->parent = face;
+    clock->Bg = &ts.make("Bg", face).addComponent<eng::Sprite>();
+    clock->Hand = &ts.make("Hand", face).addComponent<eng::Sprite>();
+    clock->Bg->color = {0.1f, 0.2f, 0.3f, 0.f};
+    clock->Hand->color = {0.4f, 0.5f, 0.6f, 0.f};
+    clock->Hand->transform().setLocalEulerAngles({0, 0, 123});
+    face->setActive(false);
+    ts.awake();
+  }
+  int ended() const { return lvl->levelToBeLoaded(); }
+};
+
+TEST(Clock, RunsThreeHundredSixtyOneStepsThenEndsTheLevelByTime) {
+  ClockRig r;
+  r.clock->LoadClock(22.5f);  // steps of 1/16 s: four frames each
+  EXPECT_TRUE(r.clock->isStarted());
+  EXPECT_TRUE(r.face->activeSelf());
+  EXPECT_NEAR(r.clock->Hand->transform().localEulerAngles().z, 359.f, 1e-3f);  // from 0, one step
+  r.ts.simulate(1.0);
+  // 16 more steps in the first second; faded to its translucent alphas, colours kept.
+  EXPECT_NEAR(r.clock->Hand->transform().localEulerAngles().z, 360.f - 17.f, 1e-2f);
+  EXPECT_FLOAT_EQ(r.clock->Bg->color.a, 0.2f);
+  EXPECT_FLOAT_EQ(r.clock->Hand->color.a, 0.33f);
+  EXPECT_FLOAT_EQ(r.clock->Bg->color.r, 0.1f);
+  r.ts.simulate(22.5 * 361 / 360 - 1.0 - r.ts.dt);  // up to the frame before the last step ends
+  EXPECT_EQ(r.ended(), 0);
+  r.ts.step(1);
+  EXPECT_EQ(r.ended(), 1);
+  EXPECT_FALSE(r.clock->isStarted());
+  r.ts.simulate(0.34);
+  EXPECT_TRUE(r.face->activeSelf());
+  r.ts.simulate(0.02);
+  EXPECT_FALSE(r.face->activeSelf());
+  EXPECT_FLOAT_EQ(r.clock->Bg->color.a, 0.f);
+  r.ts.simulate(30);
+  EXPECT_EQ(r.ended(), 1);  // once per run
+}
+
+TEST(Clock, SecondLoadDuringARunChangesNothing) {
+  ClockRig r;
+  r.clock->LoadClock(22.5f);
+  r.ts.simulate(5);
+  const float z = r.clock->Hand->transform().localEulerAngles().z;
+  r.clock->LoadClock(1.f);
+  EXPECT_FLOAT_EQ(r.clock->Hand->transform().localEulerAngles().z, z);
+  r.ts.simulate(22.5 * 361 / 360 - 5 - r.ts.dt);  // up to the frame before the last step ends
+  EXPECT_EQ(r.ended(), 0);
+  r.ts.step(1);
+  EXPECT_EQ(r.ended(), 1);
+}
+
+TEST(Clock, ForceStopHidesWithoutEndingTheLevel) {
+  ClockRig r;
+  r.clock->LoadClock(22.5f);
+  r.ts.simulate(3);
+  r.clock->ForceStop();
+  EXPECT_FALSE(r.clock->isStarted());
+  r.ts.simulate(0.375);
+  EXPECT_FALSE(r.face->activeSelf());
+  r.ts.simulate(40);
+  EXPECT_EQ(r.ended(), 0);
+  // A new run starts from the starting mark.
+  r.clock->LoadClock(22.5f);
+  EXPECT_TRUE(r.face->activeSelf());
+  EXPECT_NEAR(r.clock->Hand->transform().localEulerAngles().z, 359.f, 1e-3f);
+}
+
+}  // namespace

@@ -153,7 +153,9 @@ def vehicle(name, kind, size):
     return obj(name, active=False, tag="Trafic", components=[
         comp(component, SourceAudio="."),
         comp("SoundSource"),
-        comp("BoxCollider", size=size),
+        # Moved by its trip; kinematic, so it shoves money lying on the road.
+        comp("RigidBody", isKinematic=True, useGravity=False),
+        comp("BoxCollider", size=size, center=[0, size[1] * 0.5, 0]),
     ], children=[
         # The trigger ahead of the vehicle: runners honk, pedestrians are honked at.
         obj("Ahead", tag="Trafic", position=[0, 0, size[2] * 0.5 + 2.0],
@@ -299,7 +301,8 @@ def game_object():
 def pedestrian_prefab():
     return obj("Pedestrian", active=False, tag="Human", components=[
         comp("HumanUnit", mang="/Game", stars="Stars", HumanMesh="Mesh", currencyIcon="Icon"),
-        comp("CapsuleCollider", radius=0.35, height=1.7, center=[0, 0.85, 0]),
+        # Stands 0.33 above the ground: the capsule reaches down to money lying there.
+        comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.4, 0]),
     ], children=[
         obj("Mesh"),
         obj("Stars", components=[comp("ParticleEffect", duration=0.6)]),
@@ -419,8 +422,8 @@ def scene():
                 obj("Heavy", children=[vehicle("Truck%d" % i, "heavy", [1.6, 1.8, 4.5]) for i in range(2)]),
                 obj("Trains", children=[vehicle("Train%d" % i, "train", [2.0, 2.2, 14.0]) for i in range(2)]),
             ]),
-            obj("MoneyArea", children=[obj("Left", position=[-5, 0.2, 0]), obj("Right", position=[5, 0.2, 0]),
-                                       obj("Top", position=[0, 0.2, 7]), obj("Bottum", position=[0, 0.2, -7])]),
+            obj("MoneyArea", children=[obj("Left", position=[-2.5, 0.2, 0]), obj("Right", position=[2.5, 0.2, 0]),
+                                       obj("Top", position=[0, 0.2, 3]), obj("Bottum", position=[0, 0.2, -3])]),
             obj("CrowdStarts", children=[obj("S%d" % i, position=p) for i, p in enumerate(ped_starts)]),
             obj("Crowd", children=[{"prefab": "Pedestrian", "count": 20, "name": "Ped{i}"}]),
             obj("MoneyPool", children=[{"prefab": "Money", "count": 48, "name": "M{i}",

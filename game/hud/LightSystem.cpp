@@ -28,16 +28,15 @@ void LightSystem::SetupLight() {
   if (ui && ui->Tanim) ui->Tanim->changeColor(Bg, eng::Color(1, 1, 1, 1), 0.33f, "l", 0.f);
 }
 
-void LightSystem::phase(eng::SpriteImage* img, const char* name) {
+void LightSystem::phase(eng::SpriteImage* img) {
   if (Bg) Bg->sprite = img;
-  scene().trace().event("light", {{"phase", name}});
   if (ui && ui->root && ui->root->audioM) ui->root->audioM->playAudio("NotificationSoft", 1.f, false);
 }
 
-void LightSystem::StopLight() { phase(Red, "stop"); }
-void LightSystem::ReadyLight() { phase(Ready, "ready"); }
-void LightSystem::GoLight() { phase(Green, "go"); }
-void LightSystem::HaltLight() { phase(Hold, "hold"); }
+void LightSystem::StopLight() { phase(Red); }
+void LightSystem::ReadyLight() { phase(Ready); }
+void LightSystem::GoLight() { phase(Green); }
+void LightSystem::HaltLight() { phase(Hold); }
 
 void LightSystem::RemoveLight() {
   if (!loaded) return;

@@ -31,7 +31,7 @@ class LightSystem : public eng::ComponentT<LightSystem> {
   void describe(eng::Describe& d) override;
 
  private:
-  void phase(eng::SpriteImage* img, const char* name);
+  void phase(eng::SpriteImage* img);
   bool loaded = false;
 };
 

@@ -8,8 +8,14 @@
 
 #include "engine/core/Curve.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/platform/Prefs.h"
+#include "game/hud/Clock.h"
+#include "game/hud/UiElements.h"
+#include "game/input/PushButton.h"
+#include "game/pedestrians/HumanManager.h"
 #include "game/runs/CarManager.h"
+#include "game/traffic/TraficManager.h"
 #include "tests/game/flow/FlowRig.h"
 
 namespace {
@@ -320,6 +326,74 @@ TEST(Slide, OvershootingCurveIsClampedAndNothingSlidesBeforeAClear) {
     ASSERT_GE(r.x(1), 0.f);
   }
   EXPECT_EQ(r.x(1), 0.f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What loading, failing and clearing a level do to the traffic, the pedestrians, the push
+// button and the clock.
+
+struct Wired : FlowRig {
+  game::TraficManager* trafic;
+  game::HumanManager* human;
+  game::PushButton* push;
+  eng::BoxCollider* button;
+  game::Clock* clock;
+
+  Wired() : FlowRig(2) {
+    trafic = &ts.add<game::TraficManager>("Trafic");
+    human = &ts.add<game::HumanManager>("Human");
+    auto& b = ts.make("PushButton");
+    push = &b.addComponent<game::PushButton>();
+    button = &b.addComponent<eng::BoxCollider>();
+    push->coll = {button};
+    auto& ele = ts.add<game::UiElements>("Hud");
+    clock = &ts.add<game::Clock>("Clock");
+    ele.clock = clock;
+    trafic->root = root;
+    human->root = root;
+    root->trafic = trafic;
+    root->human = human;
+    root->uiEle = &ele;
+    lvl->trafic = trafic;
+    lvl->human = human;
+    lvl->push = push;
+  }
+  bool trafficRuns() const { return trafic->routineCount() > 0; }
+  bool pedestriansSent() const { return human->routineCount() > 0; }
+};
+
+TEST(Subsystems, LoadFailAndClearStartAndStopWhatTheLevelRuns) {
+  Wired r;
+  r.step();
+  EXPECT_TRUE(r.trafficRuns());  // behind the start screen
+  EXPECT_FALSE(r.pedestriansSent());
+  EXPECT_FALSE(r.clock->isStarted());
+
+  r.button->setEnabled(false);
+  r.play();
+  EXPECT_TRUE(r.trafficRuns());  // stopped, then started again: still running
+  EXPECT_TRUE(r.pedestriansSent());
+  EXPECT_TRUE(r.button->enabled());
+  EXPECT_TRUE(r.clock->isStarted());
+
+  r.anger(21);
+  ASSERT_EQ(r.status(), GameStatus::Gameover);
+  EXPECT_FALSE(r.trafficRuns());
+  EXPECT_FALSE(r.pedestriansSent());
+  EXPECT_FALSE(r.button->enabled());
+  EXPECT_FALSE(r.clock->isStarted());
+
+  r.ts.simulate(1.0);
+  r.play();  // retry
+  EXPECT_TRUE(r.trafficRuns());
+  EXPECT_TRUE(r.pedestriansSent());
+  EXPECT_TRUE(r.button->enabled());
+
+  r.lvl->LevelTimeComplted();
+  EXPECT_EQ(r.status(), GameStatus::Transting);
+  EXPECT_FALSE(r.trafficRuns());
+  EXPECT_FALSE(r.pedestriansSent());
+  EXPECT_FALSE(r.button->enabled());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,50 +1,48 @@
 #include "app/Bot.h"
 
+#include "engine/render/UiButton.h"
+#include "engine/scene/Scene.h"
 #include "game/flow/GameStatus.h"
 #include "game/flow/Gamemanager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Root.h"
-#include "game/hud/UiManager.h"
 #include "game/input/PushButton.h"
-#include "game/runs/CarManager.h"
 
 namespace app {
 
 void Bot::start() { startRoutine("PlayIe", PlayIe()); }
 
+bool Bot::click(const char* path) {
+  eng::GameObject* o = scene().find(path);
+  eng::UiButton* b = o ? o->getComponent<eng::UiButton>() : nullptr;
+  return b && b->click();
+}
+
 eng::Routine Bot::PlayIe() {
   co_await eng::wait(1.f);
   for (;;) {
     game::Root* root = game::Root::ins;
-    if (!root || !root->manager || !root->ui || !root->lvl) co_return;
-    const game::GameStatus s = root->manager->Status;
-    if (s == game::GameStatus::InLevel) {
-      game::PushButton* push = root->lvl->push;
-      if (push) {
+    if (!root || !root->manager || !root->lvl) co_return;
+    if (root->manager->Status == game::GameStatus::InLevel) {
+      if (game::PushButton* push = root->lvl->push) {
         push->ButtonPushed();
         co_await eng::wait(0.1f);
         push->PushButtonReleased();
-      } else {
-        root->ui->ShootCar();
       }
       co_await eng::wait(pressEvery);
       continue;
     }
-    // A screen is up: wait as a player would, then take the way forward.
-    co_await eng::wait(2.f);
-    game::LevelManager& lvl = *root->lvl;
-    const int count = static_cast<int>(lvl.lvlList.size());
-    if (s == game::GameStatus::Gameover) {
-      root->ui->RestartLevel();
-    } else if (s == game::GameStatus::Transting && lvl.levelToBeLoaded() < count) {
-      lvl.LoadNextLevel();
-      root->ui->PlayButton();
-    } else {
-      // The menu, or the all-levels-complete screen: line the levels up and play.
-      if (s == game::GameStatus::Transting) lvl.resetLevelPostion();
-      root->ui->PlayButton();
+    // A screen is up (or coming): give it time to show, then take the way forward. Each
+    // button works only while its panel is shown.
+    co_await eng::wait(2.5f);
+    if (click("/Hud/LevelCleared/Next") || click("/Hud/LevelFailed/Retry") ||
+        click("/Hud/Home/Play")) {
+      co_await eng::wait(1.5f);
+    } else if (click("/Hud/AllComplete/Again")) {
+      co_await eng::wait(2.f);
+      click("/Hud/Home/Play");
+      co_await eng::wait(1.5f);
     }
-    co_await eng::wait(1.f);
   }
 }
 

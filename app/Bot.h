@@ -1,12 +1,15 @@
 #pragma once
 #include "engine/scene/Component.h"
 
+namespace eng {
+class UiButton;
+}
+
 namespace app {
 
-/// Plays the game by itself in headless runs: starts from the menu, presses the push button at a
-/// steady pace, moves on to the next level after a clear, retries after a failure and starts
-/// over after the last level. It acts only through the operations the screens and the push
-/// button use.
+/// Plays the game by itself in headless runs, as a player would: it clicks the screens'
+/// buttons (play, next level, retry, play again) when their panel is up, and presses the push
+/// button at a steady pace while a level is played.
 class Bot : public eng::Component {
  public:
   /// Seconds between presses of the push button while a level is played.
@@ -16,6 +19,8 @@ class Bot : public eng::Component {
 
  private:
   eng::Routine PlayIe();
+  /// Clicks the button at `path` if it can be clicked now.
+  bool click(const char* path);
 };
 
 }  // namespace app

@@ -318,6 +318,16 @@ def money_prefab():
     ])
 
 
+def bind(target, component, method):
+    return {"target": target, "component": component, "method": method}
+
+
+def button(name, pos, *bindings):
+    """A HUD button: its rectangle and its click bindings."""
+    return obj(name, components=[comp("UiRect", anchoredPosition=pos, size=[220, 80]),
+                                 comp("UiButton", onClick=list(bindings))])
+
+
 def hud():
     board = [{"Color": c, "BaseImg": "/Hud/FleetBoard/%s" % c, "CrossImg": "/Hud/FleetBoard/%s/Cross" % c}
              for c in ("Red", "Blue", "Green")]
@@ -346,21 +356,24 @@ def hud():
         obj("Home", components=[comp("UiImage", color=[0.05, 0.05, 0.1, 0.8])], children=[
             obj("Title", components=[comp("UiTextLabel", text="CASH LAP", color=[1, 0.85, 0.2, 1])]),
             obj("Maker", components=[comp("UiTextLabel", text="a tiny heist", color=[1, 1, 1, 1])]),
-            obj("Play", components=[comp("UiRect", anchoredPosition=[0, -120], size=[220, 80])]),
+            button("Play", [0, -120], bind("/Hud", "UiEffects", "StartButtonPressed")),
         ]),
         obj("LevelCleared", active=False, components=[comp("UiImage", color=[0.05, 0.2, 0.05, 0])], children=[
             obj("Message", components=[comp("UiTextLabel", text="LEVEL CLEARED", color=[1, 1, 1, 0])]),
-            obj("Next", components=[comp("UiRect", anchoredPosition=[-800, -120], size=[220, 80])]),
+            button("Next", [-800, -120], bind("/Hud", "UiEffects", "NextLevelPressed"),
+                   bind("/Game", "LevelManager", "LoadNextLevel")),
         ]),
         obj("LevelFailed", active=False, components=[comp("UiImage", color=[0.25, 0.02, 0.02, 0])], children=[
             obj("Message", components=[comp("UiTextLabel", text="THE CROWD RIOTS", color=[1, 1, 1, 0])]),
-            obj("Retry", components=[comp("UiRect", anchoredPosition=[-800, -120], size=[220, 80])]),
+            button("Retry", [-800, -120], bind("/Hud", "UiEffects", "ReloadLevel")),
         ]),
         obj("AllComplete", active=False, components=[comp("UiImage", color=[0.1, 0.08, 0.0, 0])], children=[
             obj("Message", components=[comp("UiTextLabel", text="ALL LEVELS DONE", color=[1, 1, 1, 0])]),
-            obj("Again", components=[comp("UiRect", anchoredPosition=[-800, -120], size=[220, 80])]),
-            obj("Rate", components=[comp("UiRect", anchoredPosition=[-800, -220], size=[220, 80])]),
+            button("Again", [-800, -120], bind("/Hud", "UiEffects", "RemoveLevelComplete")),
+            button("Rate", [-800, -220], bind("/Hud", "UiManager", "RateUs")),
         ]),
+        # The sound on/off control.
+        button("Sound", [230, 440], bind("/Game", "AudioManager", "toggleMute")),
         obj("FleetBoard", components=[comp("CarDisplaySystem", ui="..", DisplayUnit=board)], children=[
             obj(c, components=[comp("UiImage", color=[1, 1, 1, 1])], children=[
                 obj("Cross", active=False, components=[comp("UiImage", color=[1, 1, 1, 0])])])

@@ -8,6 +8,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextLabel.h"
+#include "engine/render/UiButton.h"
 #include "engine/render/UiImage.h"
 #include "engine/render/UiRect.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -35,6 +36,7 @@ void registerEngineComponents() {
   add<UiImage>("UiImage");
   add<UiRawImage>("UiRawImage");
   add<UiRect>("UiRect");
+  add<UiButton>("UiButton");
   add<UiText>("UiText");
   add<UiTextLabel>("UiTextLabel");
   add<WorldTextLabel>("WorldTextLabel");

@@ -33,8 +33,10 @@ def obj(name, components=(), children=(), position=None, rotation=None, scale=No
     return o
 
 
-def comp(type_, **fields):
+def comp(type_, enabled=None, **fields):
     c = {"type": type_}
+    if enabled is not None:
+        c["enabled"] = enabled
     if fields:
         c["fields"] = fields
     return c
@@ -112,21 +114,29 @@ def level_object(i, d):
         ])
 
 
-def runner_body(name, engine, has_animator, size):
+def runner_body(name, engine, has_animator, size, center, chassis, chassis_y, mass):
+    """A runner body. Its own box (`selfPlayer`) is what traffic hits; it stays off until the
+    runner has left the origin, and goes off again at the end of the lap and at a crash. The
+    low chassis box (`col`) sits under the height of every vehicle's box, so traffic never hits
+    it, and carries the wreck on the road once the body is handed to physics. The crash push
+    (an explosion of about 300 over one physics step and a torque impulse of up to 350 about
+    each axis) is sized for a heavy body whose spin dies down fast: with a light one the wreck
+    spins at hundreds of turns a second and is flung off the map."""
     comps = [
         comp("Unit", parent="..", SourceAudio=".", MoneySpill="Spill", moneyFlush="Flush",
              HitFlash="Flash", AfterHitSmoke="Smoke", MoneySpreadEffect="Spread",
              CarMesh=["Mesh"], shadow="Shadow", cashStash="Stash", rgbd=".", selfPlayer=".",
-             col=[], EngineName=engine, HitSound="MetalHit", haveAnimator=has_animator,
+             col=["Chassis"], EngineName=engine, HitSound="MetalHit", haveAnimator=has_animator,
              **({"anim": "."} if has_animator else {})),
         comp("SoundSource"),
-        comp("RigidBody", mass=1.0, useGravity=False, constraints=126),
-        comp("BoxCollider", size=size),
+        comp("RigidBody", mass=mass, angularDrag=3.0, useGravity=False, constraints=126),
+        comp("BoxCollider", enabled=False, size=size, center=center),
     ]
     if has_animator:
         comps.append(comp("Animator", states=["StartRun", "CashCarry", "LapDone", "HitHuman", "Exit"]))
     return obj(name, active=False, components=comps, children=[
         obj("Mesh"),
+        obj("Chassis", position=[0, chassis_y, 0], components=[comp("BoxCollider", size=chassis)]),
         obj("Shadow", components=[comp("Sprite", color=[0, 0, 0, 0])]),
         obj("Stash", active=False, position=[0, 0.8, 0], scale=[0.6, 0.4, 0.6]),
         obj("Spill", components=[comp("SoundSource")]),
@@ -142,9 +152,14 @@ def runner_slot(name, color):
         comp("CarUnit", carParent="/Game", Car="Car", Human="Human", Bike="Bike", colorName=color,
              ac="runnerLeg")],
         children=[
-            runner_body("Car", "CarEngineLoop", False, [1.2, 0.8, 2.2]),
-            runner_body("Human", "HumanSteps", True, [0.6, 1.6, 0.6]),
-            runner_body("Bike", "CarEngineLoop", False, [0.6, 1.0, 1.8]),
+            # Runners travel at y 0.5 (the levels' runner origins); the road is at y 0 and
+            # every vehicle's box starts at y 0.5.
+            runner_body("Car", "CarEngineLoop", False, [1.2, 0.8, 2.2], [0, 0, 0],
+                        [1.1, 0.3, 2.0], -0.25, 25.0),
+            runner_body("Human", "HumanSteps", True, [0.6, 1.6, 0.6], [0, 0.32, 0],
+                        [0.5, 0.3, 0.5], -0.3, 25.0),
+            runner_body("Bike", "CarEngineLoop", False, [0.6, 1.0, 1.8], [0, 0.02, 0],
+                        [0.5, 0.3, 1.6], -0.3, 40.0),
         ])
 
 

@@ -38,8 +38,11 @@ class CarUnit : public eng::ComponentT<CarUnit> {
   /// True once the runner has picked up the cash in the current run.
   bool MoneyCollected = false;
 
-  /// Launches the runner on route `p` of level `c`; the slot must be active.
+  /// Launches the runner on route `p` of level `c`; the slot must be active. The slot keeps
+  /// `p` itself (not a copy) for the whole run: it must outlive the run, like a level's route.
   void ShootCar(const std::vector<eng::Transform*>& p, Level* c);
+  /// A temporary route would be gone while the runner still travels it.
+  void ShootCar(const std::vector<eng::Transform*>&& p, Level* c) = delete;
   /// Deactivates the slot.
   void DisappeatUnit();
   /// Starts the wreck ("BlastItUpIe"): 3 s lying, 0.33 s shrinking, then the slot is hidden.

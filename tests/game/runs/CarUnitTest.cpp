@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/RunsWorld.h"
@@ -64,6 +65,21 @@ INSTANTIATE_TEST_SUITE_P(
                       LegCase{"CarHalfMultiplierSixtyHz", game::RaiderType::Car, 0.5f, 1.f / 60,
                               18}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The slot travels the very list it is given, frame after frame: a route that is gone before
+// the run ends (a temporary) is refused when the call is compiled.
+template <class Route>
+constexpr bool kLaunchable = requires(game::CarUnit& u, Route&& r) {
+  u.ShootCar(std::forward<Route>(r), nullptr);
+};
+
+TEST(CarUnit, LaunchTakesOnlyARouteThatOutlivesTheRun) {
+  using Route = std::vector<eng::Transform*>;
+  EXPECT_TRUE(kLaunchable<Route&>);
+  EXPECT_TRUE(kLaunchable<const Route&>);
+  EXPECT_FALSE(kLaunchable<Route>);
+  EXPECT_FALSE(kLaunchable<const Route>);
+}
 
 TEST(CarUnit, TakesTheLevelsBodyAndStartsFacingTheLastPointsHeading) {
   struct Case {

@@ -1,0 +1,140 @@
+// The runner slots of the bundled scene under its real physics: what the scene authors for the
+// bodies has to let the runs behave as the game means them to.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/load/EngineComponents.h"
+#include "engine/load/SceneLoader.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+#include "game/GameComponents.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/Root.h"
+#include "game/runs/CarManager.h"
+#include "game/runs/CarUnit.h"
+#include "game/runs/Unit.h"
+#include "game/traffic/TraficManager.h"
+
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+// The bundled scene with `level` as the saved level, its traffic stopped, so that the only
+// vehicle about is the one a test puts down.
+struct Bundled {
+  eng::Platform platform;
+  std::unique_ptr<eng::Scene> scene;
+  game::Root* root = nullptr;
+  game::CarManager* cars = nullptr;
+
+  explicit Bundled(int level) {
+    eng::registerEngineComponents();
+    game::registerGameComponents();
+    platform.prefs().setInt("Level", level);
+    eng::SceneSetup setup;
+    setup.prepare = [this](eng::Scene& s) {
+      s.setPlatform(&platform);
+      eng::AudioSystem::install(s, eng::AudioSystem::Output::Null);
+      s.system<eng::PhysicsWorld>();
+    };
+    auto loaded = eng::loadSceneFile(CASHLAP_CONTENT_DIR "/scene.json", setup);
+    if (!loaded) {
+      ADD_FAILURE() << loaded.error().message;
+      return;
+    }
+    scene = std::move(*loaded);
+    scene->frame(kDt);  // the level manager lines the levels up and starts the traffic
+    root = game::Root::ins;
+    root->trafic->StopTrafic();
+    cars = root->car;
+    cars->LoadLevel(root->lvl->current);
+  }
+
+  void step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) scene->frame(kDt);
+  }
+  int crashes() const { return static_cast<int>(scene->trace().count("crash")); }
+
+  /// One of the scene's own taxis, parked at `pos` (on the road's height, like its trips).
+  eng::GameObject& parkTaxi(eng::Vec3 pos) {
+    eng::GameObject* taxi = scene->find("Vehicles/Taxis/Taxi0");
+    EXPECT_NE(taxi, nullptr);
+    taxi->transform().setPosition(pos);
+    taxi->setActive(true);
+    return *taxi;
+  }
+};
+
+struct KindCase {
+  const char* name;
+  int level;  // a level of the bundled scene whose runners are of this kind
+  game::RaiderType kind;
+};
+void PrintTo(const KindCase& c, std::ostream* os) {
+  *os << c.name;
+}
+const KindCase kKinds[] = {{"Car", 1, game::RaiderType::Car},
+                           {"Bike", 2, game::RaiderType::Bike},
+                           {"RunningHuman", 3, game::RaiderType::Humnoid}};
+
+class BundledRunnerTest : public ::testing::TestWithParam<KindCase> {};
+
+// Every body's own collider is off until 0.05 s after launch, the very first run included:
+// traffic standing on the runner origin does not hit a runner that has only just appeared.
+TEST_P(BundledRunnerTest, FirstRunCannotBeHitBeforeTheLaunchDelay) {
+  Bundled b(GetParam().level);
+  ASSERT_TRUE(b.scene);
+  ASSERT_EQ(b.cars->current->typeRaid, GetParam().kind);
+  b.parkTaxi(b.cars->current->CarOrigin->position());
+  b.step();
+  b.cars->ShootCar();
+  b.step(2);  // 0.033 s
+  EXPECT_EQ(b.crashes(), 0);
+  b.step(4);  // 0.1 s
+  EXPECT_EQ(b.crashes(), 1);
+}
+
+// A crashed body is handed to physics; for the three seconds that its wreck lies it stays on
+// the road, near where it crashed, instead of dropping through the road or being flung away.
+TEST_P(BundledRunnerTest, WreckLiesOnTheRoadNearTheCrash) {
+  Bundled b(GetParam().level);
+  ASSERT_TRUE(b.scene);
+  game::CarUnit* slot = b.cars->InGameAvailable.front();
+  b.cars->ShootCar();
+  b.step(6);
+  ASSERT_EQ(b.crashes(), 0);
+  // Parked across the first leg, a little ahead of the runner.
+  const eng::Vec3 runner = slot->transform().position();
+  const eng::Vec3 ahead = b.cars->current->points.front()->position() - runner;
+  b.parkTaxi(runner + glm::normalize(eng::Vec3(ahead.x, 0.f, ahead.z)) * 4.f);
+  for (int i = 0; i < 300 && b.crashes() == 0; ++i) b.step();
+  ASSERT_EQ(b.crashes(), 1);
+  game::Unit* body = slot->current;
+  const eng::Vec3 crash = body->transform().position();
+  float highest = crash.y;
+  for (int i = 0; i < 174; ++i) {  // 2.9 s: the wreck has not started to shrink yet
+    b.step();
+    highest = std::max(highest, body->transform().position().y);
+  }
+  const eng::Vec3 p = body->transform().position();
+  EXPECT_GT(p.y, -0.3f);
+  EXPECT_LT(p.y, 3.f);
+  EXPECT_LT(highest, 8.f);
+  EXPECT_LT(glm::length(eng::Vec3(p.x - crash.x, 0.f, p.z - crash.z)), 20.f);
+  EXPECT_LT(glm::length(body->rgbd->velocity()), 10.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BundledRunnerTest, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

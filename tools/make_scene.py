@@ -168,7 +168,7 @@ def vehicle(name, kind, size):
     return obj(name, active=False, tag="Trafic", components=[
         comp(component, SourceAudio="."),
         comp("SoundSource"),
-        # Moved by its trip; kinematic, so it shoves money lying on the road.
+        # Moved by its trip; kinematic, so it pushes a wreck it runs into.
         comp("RigidBody", isKinematic=True, useGravity=False),
         comp("BoxCollider", size=size, center=[0, size[1] * 0.5, 0]),
     ], children=[

@@ -94,22 +94,20 @@ void UiEffects::NextLevelPressed() {
 
 void UiEffects::LevelFail() {
   if (!ele) return;
-  startRoutine("LevelFailIE",
-               ShowIe({ele->LevelFailBg, {ele->LevelFailMessage}, {ele->Restart}}));
+  startRoutine("LevelFailIE", ShowIe({ele->LevelFailBg, {ele->LevelFailMessage}, {ele->Restart}}));
 }
 
 void UiEffects::ReloadLevel() {
   if (!ele) return;
-  startRoutine("ReloadLevelIE",
-               HideIe({ele->LevelFailBg, {ele->LevelFailMessage}, {ele->Restart}},
-                      Operation::RestartLevel));
+  startRoutine("ReloadLevelIE", HideIe({ele->LevelFailBg, {ele->LevelFailMessage}, {ele->Restart}},
+                                       Operation::RestartLevel));
 }
 
 void UiEffects::AllLevelComplete() {
   if (!ele) return;
-  startRoutine("AllLevelCompleteIE",
-               ShowIe({ele->AllLevelCompleteBg, {ele->AllLevelComplete},
-                       {ele->ReStartGame, ele->RateUs}}));
+  startRoutine(
+      "AllLevelCompleteIE",
+      ShowIe({ele->AllLevelCompleteBg, {ele->AllLevelComplete}, {ele->ReStartGame, ele->RateUs}}));
 }
 
 void UiEffects::RemoveLevelComplete() {

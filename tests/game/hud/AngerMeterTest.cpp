@@ -100,7 +100,7 @@ TEST(AngerMeter, ShowsHoldsFiveSecondsAndHidesAfterTheFirstOfQuickRaises) {
 TEST(AngerMeter, RaiseWhileHoldingRestartsFromTheBarWithoutANewFadeIn) {
   MeterRig r;
   r.meter->ChangeAngerMeter(20.f);
-  r.ts.simulate(3.0);  // holding
+  r.ts.simulate(3.0);    // holding
   r.bg->color.a = 0.6f;  // a fade-in would bring this back to 1
   r.meter->ChangeAngerMeter(60.f);
   r.ts.step();

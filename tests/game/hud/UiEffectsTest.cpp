@@ -162,8 +162,8 @@ struct HideCase {
   const char* name;
   void (game::UiEffects::*start)();
   eng::UiImage* game::UiElements::*panel;
-  std::vector<eng::UiTextLabel* game::UiElements::*> labels;
-  std::vector<eng::UiRect* game::UiElements::*> buttons;
+  std::vector<eng::UiTextLabel * game::UiElements::*> labels;
+  std::vector<eng::UiRect * game::UiElements::*> buttons;
   Op op;
 };
 
@@ -220,28 +220,27 @@ TEST_P(HideTest, GameOperationRunsOneSecondAfterThePressBeforeThePanelGoes) {
   EXPECT_EQ(r.clicks(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, HideTest,
-    ::testing::Values(
-        HideCase{"StartButtonPressed",
-                 &game::UiEffects::StartButtonPressed,
-                 &game::UiElements::HomeBg,
-                 {&game::UiElements::GameName, &game::UiElements::CompanyName},
-                 {&game::UiElements::PlayButton},
-                 Op::Play},
-        HideCase{"NextLevelPressed",
-                 &game::UiEffects::NextLevelPressed,
-                 &game::UiElements::LevelBg,
-                 {&game::UiElements::LevelChnageMessage},
-                 {&game::UiElements::LoadNextLevel},
-                 Op::Play},
-        HideCase{"ReloadLevel",
-                 &game::UiEffects::ReloadLevel,
-                 &game::UiElements::LevelFailBg,
-                 {&game::UiElements::LevelFailMessage},
-                 {&game::UiElements::Restart},
-                 Op::Restart}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, HideTest,
+                         ::testing::Values(HideCase{"StartButtonPressed",
+                                                    &game::UiEffects::StartButtonPressed,
+                                                    &game::UiElements::HomeBg,
+                                                    {&game::UiElements::GameName,
+                                                     &game::UiElements::CompanyName},
+                                                    {&game::UiElements::PlayButton},
+                                                    Op::Play},
+                                           HideCase{"NextLevelPressed",
+                                                    &game::UiEffects::NextLevelPressed,
+                                                    &game::UiElements::LevelBg,
+                                                    {&game::UiElements::LevelChnageMessage},
+                                                    {&game::UiElements::LoadNextLevel},
+                                                    Op::Play},
+                                           HideCase{"ReloadLevel",
+                                                    &game::UiEffects::ReloadLevel,
+                                                    &game::UiElements::LevelFailBg,
+                                                    {&game::UiElements::LevelFailMessage},
+                                                    {&game::UiElements::Restart},
+                                                    Op::Restart}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Show routines ---------------------------------------------------------------------------
 
@@ -250,7 +249,7 @@ struct ShowCase {
   void (game::UiEffects::*start)();
   eng::UiImage* game::UiElements::*panel;
   eng::UiTextLabel* game::UiElements::*label;
-  std::vector<eng::UiRect* game::UiElements::*> buttons;
+  std::vector<eng::UiRect * game::UiElements::*> buttons;
 };
 
 class ShowTest : public ::testing::TestWithParam<ShowCase> {};
@@ -292,24 +291,24 @@ TEST_P(ShowTest, NothingChangesInTheFirstSecondThenThePanelArrives) {
   EXPECT_EQ(r.gm->Status, game::GameStatus::Menu);  // no game operation
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ShowTest,
-    ::testing::Values(ShowCase{"LevelChanged",
-                               &game::UiEffects::LevelChanged,
-                               &game::UiElements::LevelBg,
-                               &game::UiElements::LevelChnageMessage,
-                               {&game::UiElements::LoadNextLevel}},
-                      ShowCase{"LevelFail",
-                               &game::UiEffects::LevelFail,
-                               &game::UiElements::LevelFailBg,
-                               &game::UiElements::LevelFailMessage,
-                               {&game::UiElements::Restart}},
-                      ShowCase{"AllLevelComplete",
-                               &game::UiEffects::AllLevelComplete,
-                               &game::UiElements::AllLevelCompleteBg,
-                               &game::UiElements::AllLevelComplete,
-                               {&game::UiElements::ReStartGame, &game::UiElements::RateUs}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ShowTest,
+                         ::testing::Values(ShowCase{"LevelChanged",
+                                                    &game::UiEffects::LevelChanged,
+                                                    &game::UiElements::LevelBg,
+                                                    &game::UiElements::LevelChnageMessage,
+                                                    {&game::UiElements::LoadNextLevel}},
+                                           ShowCase{"LevelFail",
+                                                    &game::UiEffects::LevelFail,
+                                                    &game::UiElements::LevelFailBg,
+                                                    &game::UiElements::LevelFailMessage,
+                                                    {&game::UiElements::Restart}},
+                                           ShowCase{"AllLevelComplete",
+                                                    &game::UiEffects::AllLevelComplete,
+                                                    &game::UiElements::AllLevelCompleteBg,
+                                                    &game::UiElements::AllLevelComplete,
+                                                    {&game::UiElements::ReStartGame,
+                                                     &game::UiElements::RateUs}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Play again ------------------------------------------------------------------------------
 

@@ -206,8 +206,8 @@ TEST(TouchSensor, NothingFartherThanSevenHundredFiftyUnitsIsPressed) {
     float nearFace;  // distance from the camera
     bool pressed;
   };
-  for (const Case c : {Case{20.f, true}, Case{749.f, true}, Case{751.f, false},
-                       Case{900.f, false}}) {
+  for (const Case c :
+       {Case{20.f, true}, Case{749.f, true}, Case{751.f, false}, Case{900.f, false}}) {
     SCOPED_TRACE(c.nearFace);
     TouchRig r(c.nearFace - 10.f + 1.75f);
     r.touch(TouchRig::kOnButton);
@@ -223,11 +223,11 @@ TEST(TouchSensor, DesktopLikePlatformsAimWithTheMouseOthersWithTheFirstTouch) {
     bool usesMouse;
   };
   using P = eng::RuntimePlatform;
-  for (const Case c : {Case{"editor", P::Android, true, true}, Case{"web", P::WebGLPlayer, false, true},
-                       Case{"windows", P::WindowsPlayer, false, true},
-                       Case{"android", P::Android, false, false},
-                       Case{"iphone", P::IPhonePlayer, false, false},
-                       Case{"linux", P::LinuxPlayer, false, false}}) {
+  for (const Case c :
+       {Case{"editor", P::Android, true, true}, Case{"web", P::WebGLPlayer, false, true},
+        Case{"windows", P::WindowsPlayer, false, true}, Case{"android", P::Android, false, false},
+        Case{"iphone", P::IPhonePlayer, false, false},
+        Case{"linux", P::LinuxPlayer, false, false}}) {
     SCOPED_TRACE(c.name);
     for (bool mouseOnButton : {true, false}) {
       TouchRig r;

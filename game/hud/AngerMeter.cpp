@@ -27,14 +27,28 @@ void fadeTo(TransformAnimations* t, T* e, float alpha) {
 }
 }  // namespace
 
+void AngerMeter::awake() {
+  inner();
+}
+
+eng::Sprite* AngerMeter::inner() {
+  // Bound when first seen (the authored reference is live then); only the handle is read later.
+  if (Inner != innerBound_) {
+    innerBound_ = Inner;
+    innerRef_ = Inner ? Inner->gameObject().weak(Inner) : eng::Weak<eng::Sprite>();
+  }
+  return innerRef_.get();
+}
+
 void AngerMeter::ChangeAngerMeter(float final_Value) {
-  const eng::Vec3 s = Inner ? Inner->transform().localScale() : eng::Vec3(1.f);
+  eng::Sprite* bar = inner();
+  const eng::Vec3 s = bar ? bar->transform().localScale() : eng::Vec3(1.f);
   tragetScale = eng::Vec3(final_Value / 100.f, s.y, s.z);
   TransformAnimations* t = ele ? ele->Tanim : nullptr;
   if (!InUse) {
     if (parent) parent->setActive(true);
     fadeTo(t, Bg, 1.f);
-    fadeTo(t, Inner, 1.f);
+    fadeTo(t, bar, 1.f);
     fadeTo(t, text, 1.f);
   }
   InUse = true;
@@ -47,11 +61,11 @@ eng::Routine AngerMeter::ChangeMeterValueIe() {
   ValueChnaging = true;
   float timer = 0.f;
   const float effectTime = 0.33f;
-  eng::Weak<eng::Sprite> inner = Inner ? Inner->gameObject().weak(Inner) : eng::Weak<eng::Sprite>();
-  const eng::Vec3 localScale = inner.get() ? Inner->transform().localScale() : eng::Vec3(0.f);
+  eng::Sprite* bar = inner();
+  const eng::Vec3 localScale = bar ? bar->transform().localScale() : eng::Vec3(0.f);
   TransformAnimations* t = ele ? ele->Tanim : nullptr;
   while (timer <= effectTime) {
-    if (eng::Sprite* s = inner.get()) {
+    if (eng::Sprite* s = inner()) {
       const float p = eng::clamp01(t ? t->easeIn.evaluate(timer / effectTime) : timer / effectTime);
       s->transform().setLocalScale(localScale + (tragetScale - localScale) * p);
     } else {
@@ -60,11 +74,11 @@ eng::Routine AngerMeter::ChangeMeterValueIe() {
     timer += deltaTime();
     co_await eng::nextFrame();
   }
-  if (eng::Sprite* s = inner.get()) s->transform().setLocalScale(tragetScale);
+  if (eng::Sprite* s = inner()) s->transform().setLocalScale(tragetScale);
   ValueChnaging = false;
   co_await eng::wait(5.f);
   fadeTo(t, Bg, 0.f);
-  fadeTo(t, Inner, 0.f);
+  fadeTo(t, inner(), 0.f);
   fadeTo(t, text, 0.f);
   co_await eng::wait(0.33f);
   if (parent) parent->setActive(false);

@@ -21,7 +21,8 @@ void CarDisplaySystem::describe(eng::Describe& d) {
 
 namespace {
 void fade(UiManager* ui, eng::UiImage* img, float alpha) {
-  if (img && ui && ui->Tanim) ui->Tanim->changeColor(img, eng::Color(1, 1, 1, alpha), 0.33f, "l", 0.f);
+  if (img && ui && ui->Tanim)
+    ui->Tanim->changeColor(img, eng::Color(1, 1, 1, alpha), 0.33f, "l", 0.f);
 }
 }  // namespace
 

@@ -30,13 +30,22 @@ void LightSystem::SetupLight() {
 
 void LightSystem::phase(eng::SpriteImage* img) {
   if (Bg) Bg->sprite = img;
-  if (ui && ui->root && ui->root->audioM) ui->root->audioM->playAudio("NotificationSoft", 1.f, false);
+  if (ui && ui->root && ui->root->audioM)
+    ui->root->audioM->playAudio("NotificationSoft", 1.f, false);
 }
 
-void LightSystem::StopLight() { phase(Red); }
-void LightSystem::ReadyLight() { phase(Ready); }
-void LightSystem::GoLight() { phase(Green); }
-void LightSystem::HaltLight() { phase(Hold); }
+void LightSystem::StopLight() {
+  phase(Red);
+}
+void LightSystem::ReadyLight() {
+  phase(Ready);
+}
+void LightSystem::GoLight() {
+  phase(Green);
+}
+void LightSystem::HaltLight() {
+  phase(Hold);
+}
 
 void LightSystem::RemoveLight() {
   if (!loaded) return;

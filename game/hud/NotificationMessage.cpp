@@ -15,7 +15,9 @@ void NotificationMessage::describe(eng::Describe& d) {
   d.field("TextList", TextList);
 }
 
-void NotificationMessage::awake() { startPos = transform().localPosition(); }
+void NotificationMessage::awake() {
+  startPos = transform().localPosition();
+}
 
 void NotificationMessage::ShowMessage() {
   if (!parent) return;
@@ -32,7 +34,9 @@ void NotificationMessage::ShowMessage() {
   for (eng::Sprite* s : SpritesList) play(s);
   for (eng::WorldTextLabel* l : TextList) play(l);
   const eng::Vec3 p = transform().localPosition();
-  if (t) t->makeObjMove(&transform(), eng::Vec3(p.x, p.y + parent->Height, p.z), "l", time + 0.2f, "l", 0.f);
+  if (t)
+    t->makeObjMove(&transform(), eng::Vec3(p.x, p.y + parent->Height, p.z), "l", time + 0.2f, "l",
+                   0.f);
   startRoutine("ResetThingIE", ResetThingIE());
 }
 

@@ -1,7 +1,5 @@
 #include "game/hud/UiEffects.h"
 
-#include <array>
-
 #include "engine/render/TextLabel.h"
 #include "engine/render/UiImage.h"
 #include "engine/render/UiRect.h"
@@ -50,73 +48,66 @@ void UiEffects::slide(eng::UiRect* b, float x, float time, const char* curve) {
   Tanim->makeObjMove(b, eng::Vec3(x, b->anchoredPosition.y, 0.f), time, curve, 0.f);
 }
 
-// The element lists are copied into the routine's frame (initializer lists would dangle).
-eng::Routine UiEffects::ShowIe(eng::UiImage* panel, std::initializer_list<eng::UiTextLabel*> labelList,
-                               std::initializer_list<eng::UiRect*> buttonList) {
-  std::array<eng::UiTextLabel*, 2> labels{};
-  std::array<eng::UiRect*, 2> buttons{};
-  std::size_t nl = 0, nb = 0;
-  for (auto* l : labelList) if (nl < labels.size()) labels[nl++] = l;
-  for (auto* b : buttonList) if (nb < buttons.size()) buttons[nb++] = b;
+eng::Routine UiEffects::ShowIe(Screen s) {
   co_await eng::wait(1.f);
-  if (panel) panel->gameObject().setActive(true);
+  if (s.panel) s.panel->gameObject().setActive(true);
   click();
-  fade(panel, 0.8f, 1.f, "eo");
-  for (std::size_t i = 0; i < nl; ++i) fade(labels[i], 1.f, 1.f, "eo");
-  for (std::size_t i = 0; i < nb; ++i) slide(buttons[i], 0.f, 1.f, "eo");
+  fade(s.panel, 0.8f, 1.f, "eo");
+  for (eng::UiTextLabel* l : s.labels) fade(l, 1.f, 1.f, "eo");
+  for (eng::UiRect* b : s.buttons) slide(b, 0.f, 1.f, "eo");
 }
 
-eng::Routine UiEffects::HideIe(eng::UiImage* panel, std::initializer_list<eng::UiTextLabel*> labelList,
-                               std::initializer_list<eng::UiRect*> buttonList, Operation op) {
-  std::array<eng::UiTextLabel*, 2> labels{};
-  std::array<eng::UiRect*, 2> buttons{};
-  std::size_t nl = 0, nb = 0;
-  for (auto* l : labelList) if (nl < labels.size()) labels[nl++] = l;
-  for (auto* b : buttonList) if (nb < buttons.size()) buttons[nb++] = b;
+eng::Routine UiEffects::HideIe(Screen s, Operation op) {
   click();
-  fade(panel, 0.f, 1.f, "ei");
-  for (std::size_t i = 0; i < nl; ++i) fade(labels[i], 0.f, 1.f, "ei");
-  for (std::size_t i = 0; i < nb; ++i) slide(buttons[i], -800.f, 1.f, "ei");
+  fade(s.panel, 0.f, 1.f, "ei");
+  for (eng::UiTextLabel* l : s.labels) fade(l, 0.f, 1.f, "ei");
+  for (eng::UiRect* b : s.buttons) slide(b, -800.f, 1.f, "ei");
   co_await eng::wait(1.f);
   if (ui) {
-    if (op == Operation::PlayButton) ui->PlayButton();
-    else if (op == Operation::RestartLevel) ui->RestartLevel();
+    if (op == Operation::PlayButton)
+      ui->PlayButton();
+    else if (op == Operation::RestartLevel)
+      ui->RestartLevel();
   }
-  if (panel) panel->gameObject().setActive(false);
+  if (s.panel) s.panel->gameObject().setActive(false);
 }
 
 void UiEffects::StartButtonPressed() {
   if (!ele) return;
-  startRoutine("StartButtonPressedIe", HideIe(ele->HomeBg, {ele->GameName, ele->CompanyName},
-                                              {ele->PlayButton}, Operation::PlayButton));
+  startRoutine("StartButtonPressedIe",
+               HideIe({ele->HomeBg, {ele->GameName, ele->CompanyName}, {ele->PlayButton}},
+                      Operation::PlayButton));
 }
 
 void UiEffects::LevelChanged() {
   if (!ele) return;
-  startRoutine("LevelChangedIE", ShowIe(ele->LevelBg, {ele->LevelChnageMessage}, {ele->LoadNextLevel}));
+  startRoutine("LevelChangedIE",
+               ShowIe({ele->LevelBg, {ele->LevelChnageMessage}, {ele->LoadNextLevel}}));
 }
 
 void UiEffects::NextLevelPressed() {
   if (!ele) return;
-  startRoutine("NextLevelPressedIE", HideIe(ele->LevelBg, {ele->LevelChnageMessage},
-                                            {ele->LoadNextLevel}, Operation::PlayButton));
+  startRoutine("NextLevelPressedIE",
+               HideIe({ele->LevelBg, {ele->LevelChnageMessage}, {ele->LoadNextLevel}},
+                      Operation::PlayButton));
 }
 
 void UiEffects::LevelFail() {
   if (!ele) return;
-  startRoutine("LevelFailIE", ShowIe(ele->LevelFailBg, {ele->LevelFailMessage}, {ele->Restart}));
+  startRoutine("LevelFailIE", ShowIe({ele->LevelFailBg, {ele->LevelFailMessage}, {ele->Restart}}));
 }
 
 void UiEffects::ReloadLevel() {
   if (!ele) return;
-  startRoutine("ReloadLevelIE", HideIe(ele->LevelFailBg, {ele->LevelFailMessage}, {ele->Restart},
+  startRoutine("ReloadLevelIE", HideIe({ele->LevelFailBg, {ele->LevelFailMessage}, {ele->Restart}},
                                        Operation::RestartLevel));
 }
 
 void UiEffects::AllLevelComplete() {
   if (!ele) return;
-  startRoutine("AllLevelCompleteIE", ShowIe(ele->AllLevelCompleteBg, {ele->AllLevelComplete},
-                                            {ele->ReStartGame, ele->RateUs}));
+  startRoutine(
+      "AllLevelCompleteIE",
+      ShowIe({ele->AllLevelCompleteBg, {ele->AllLevelComplete}, {ele->ReStartGame, ele->RateUs}}));
 }
 
 void UiEffects::RemoveLevelComplete() {

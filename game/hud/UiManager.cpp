@@ -1,5 +1,7 @@
 #include "game/hud/UiManager.h"
 
+#include <string>
+
 #include "engine/platform/Platform.h"
 #include "engine/scene/Describe.h"
 #include "engine/scene/Scene.h"
@@ -11,14 +13,21 @@
 #include "game/runs/CarManager.h"
 #include "game/tween/TransformAnimations.h"
 
+#ifndef CASHLAP_STORE_PACKAGE_ID
+#define CASHLAP_STORE_PACKAGE_ID "com.cashlap.game"
+#endif
+
 namespace game {
+
+std::string_view UiManager::storePackageId() {
+  return CASHLAP_STORE_PACKAGE_ID;
+}
 
 void UiManager::describe(eng::Describe& d) {
   d.field("root", root);
   d.field("ele", ele);
   d.field("effect", effect);
   d.field("Tanim", Tanim);
-  d.field("packageId", packageId);
   d.method("PlayButton", &UiManager::PlayButton);
   d.method("RestartLevel", &UiManager::RestartLevel);
   d.method("ShootCar", &UiManager::ShootCar);
@@ -50,8 +59,9 @@ void UiManager::LoadChangeLevel() {
 }
 
 void UiManager::RateUs() {
-  // The package identifier is a build setting; the opener gets the URL as one argument.
-  if (eng::Platform* p = scene().platform()) p->openURL("market://details?id=" + packageId);
+  // The opener gets the URL as one argument.
+  if (eng::Platform* p = scene().platform())
+    p->openURL("market://details?id=" + std::string(storePackageId()));
 }
 
 }  // namespace game

@@ -20,7 +20,9 @@ void TouchSensor::describe(eng::Describe& d) {
   d.field("mask", mask);
 }
 
-void TouchSensor::awake() { cam = gameObject().getComponent<eng::Camera>(); }
+void TouchSensor::awake() {
+  cam = gameObject().getComponent<eng::Camera>();
+}
 
 void TouchSensor::update() {
   const eng::Input& in = scene().input();
@@ -41,7 +43,8 @@ void TouchSensor::update() {
     eng::PhysicsWorld* world = scene().findSystem<eng::PhysicsWorld>();
     if (!world) return;
     eng::RayHit hit;
-    if (world->raycast(ray.origin, ray.direction, kRayLength, static_cast<std::uint32_t>(mask), hit) &&
+    if (world->raycast(ray.origin, ray.direction, kRayLength, static_cast<std::uint32_t>(mask),
+                       hit) &&
         hit.collider && &hit.collider->gameObject() == sensor)
       OnClickAction.invoke();
   } else if (TouchStarted) {

@@ -202,24 +202,26 @@ eng::Routine TraficManager::CallTraficTrainIe() {
 }
 
 eng::Routine TraficManager::MoveTraficCarIe(CopCar* tt) {
-  return trip(tt, CopsInGame, CopsInUse, "CarEngineLoop", 0.33f);
+  return trip(tt, CopsInGame, CopsInUse, Engine::Car);
 }
 
 eng::Routine TraficManager::MoveTraficCarIe(TaxiCar* tt) {
-  return trip(tt, TaxiInGame, TaxiInUse, "CarEngineLoop", 0.33f);
+  return trip(tt, TaxiInGame, TaxiInUse, Engine::Car);
 }
 
 eng::Routine TraficManager::MoveTraficHeavyIe(TaxiCar* tt) {
-  return trip(tt, HeavyVehicleInGame, HeavyVehicleInUse, "CarEngineLoop", 0.33f);
+  return trip(tt, HeavyVehicleInGame, HeavyVehicleInUse, Engine::Car);
 }
 
 eng::Routine TraficManager::MoveTrainyIe(TrainUnit* tt) {
-  return trip(tt, TrainInGame, TrainInUse, "TrainEnigne", 0.75f);
+  return trip(tt, TrainInGame, TrainInUse, Engine::Train);
 }
 
 template <class V>
 eng::Routine TraficManager::trip(V* tt, std::vector<V*>& freeList, std::vector<V*>& inUse,
-                                 std::string_view engineSound, float volume) {
+                                 Engine engine) {
+  const std::string_view engineSound = engine == Engine::Train ? "TrainEnigne" : "CarEngineLoop";
+  const float volume = engine == Engine::Train ? 0.75f : 0.33f;
   eng::Transform& node = tt->transform();
   // The path of the level the trip began on; the pace is read afresh for every segment.
   const Level* pathLevel = currentLevel_;

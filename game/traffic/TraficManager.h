@@ -62,10 +62,12 @@ class TraficManager : public eng::ComponentT<TraficManager> {
   eng::Routine MoveTraficCarIe(TaxiCar* tt);
   eng::Routine MoveTraficHeavyIe(TaxiCar* tt);
   eng::Routine MoveTrainyIe(TrainUnit* tt);
+  /// Which engine sound a trip plays (the sound's name and volume come from a fixed table, so
+  /// a trip's frame never holds a view of its caller's text).
+  enum class Engine { Car, Train };
   /// The trip shared by the four trip routines.
   template <class V>
-  eng::Routine trip(V* tt, std::vector<V*>& freeList, std::vector<V*>& inUse,
-                    std::string_view engineSound, float volume);
+  eng::Routine trip(V* tt, std::vector<V*>& freeList, std::vector<V*>& inUse, Engine engine);
   Level* currentLevel_ = nullptr;
 };
 

@@ -104,4 +104,48 @@ TEST(Clock, ForceStopHidesWithoutEndingTheLevel) {
   EXPECT_NEAR(r.clock->Hand->transform().localEulerAngles().z, 359.f, 1e-3f);
 }
 
+TEST(Clock, LevelTimeOfThirtySixEndsAfterThirtySixPointOneSeconds) {
+  ClockRig r;
+  r.ts.dt = 0.05f;  // two frames a step
+  r.clock->LoadClock(36.f);
+  double endedAt = -1;
+  while (r.ts.now() < 40 && endedAt < 0) {
+    r.ts.step();
+    if (r.ended() == 1) endedAt = r.ts.now();
+  }
+  // 361 steps of 0.1 s; each wait ends on a frame, which may add a little to each step.
+  EXPECT_GE(endedAt, 36.1 - 1e-6);
+  EXPECT_LE(endedAt, 36.1 + 0.2);
+  EXPECT_NEAR(r.clock->Hand->transform().localEulerAngles().z, 359.f, 1e-2f);  // -361 degrees
+}
+
+TEST(Clock, ForceStopHidesAfterAThirdOfASecondAndNeverEndsTheLevel) {
+  for (const bool running : {true, false}) {
+    SCOPED_TRACE(running ? "running" : "idle");
+    ClockRig r;
+    if (running) {
+      r.clock->LoadClock(10.f);
+      r.ts.simulate(2);
+    }
+    const float handZ = r.clock->Hand->transform().localEulerAngles().z;
+    r.clock->ForceStop();
+    EXPECT_FALSE(r.clock->isStarted());
+    if (running) {
+      double hiddenAt = -1;
+      const double stoppedAt = r.ts.now();
+      while (r.ts.now() < stoppedAt + 1 && hiddenAt < 0) {
+        r.ts.step();
+        if (!r.face->activeSelf()) hiddenAt = r.ts.now() - stoppedAt;
+      }
+      EXPECT_GE(hiddenAt, 0.35 - 1e-6);
+      EXPECT_LE(hiddenAt, 0.35 + r.ts.dt + 1e-6);
+    }
+    EXPECT_FLOAT_EQ(r.clock->Hand->transform().localEulerAngles().z, handZ);  // stopped
+    r.ts.simulate(20);
+    EXPECT_EQ(r.ended(), 0);
+    EXPECT_FALSE(r.face->activeSelf());
+    EXPECT_FLOAT_EQ(r.clock->Bg->color.a, 0.f);
+  }
+}
+
 }  // namespace

@@ -48,7 +48,8 @@ struct HudScene : test::TestScene {
     root->manager = gm;
     root->Tanim = tanim;
     root->audioM = audio;
-    clip = scene.assets().add("clip", std::make_unique<eng::SoundClip>(std::vector<float>(441, 0.f), 44100));
+    clip = scene.assets().add(
+        "clip", std::make_unique<eng::SoundClip>(std::vector<float>(441, 0.f), 44100));
     auto& tmpl = make("Template", &g);
     tmpl.addComponent<eng::SoundSource>().setClip(clip);
     audio->audioTemp = &tmpl;
@@ -64,7 +65,8 @@ struct HudScene : test::TestScene {
     int n = 0;
     const std::string needle = "\"name\":\"" + std::string(name) + "\"";
     for (auto& l : scene.trace().lines())
-      if (l.find("\"ev\":\"sound\"") != std::string::npos && l.find(needle) != std::string::npos) ++n;
+      if (l.find("\"ev\":\"sound\"") != std::string::npos && l.find(needle) != std::string::npos)
+        ++n;
     return n;
   }
 };
@@ -254,6 +256,147 @@ TEST(AngerMeter, QuickRaisesAnimateOnceToTheLastValueThenHide) {
   EXPECT_FALSE(holder.activeSelf());
   EXPECT_FLOAT_EQ(bg.color.a, 0.f);
   EXPECT_EQ(text.text, "PUBLIC TEMPER");
+}
+
+TEST(CarDisplaySystem, SecondHitRestartsTheCrossAndAvailableFadesTheIconBackOverAThird) {
+  HudScene s;
+  auto& board = s.add<game::CarDisplaySystem>("Board");
+  auto& base = s.make("Base").addComponent<eng::UiImage>();
+  auto& cross = s.make("Cross").addComponent<eng::UiImage>();
+  cross.gameObject().setActive(false);
+  board.ui = s.ui;
+  board.DisplayUnit = {{"Blue", &base, &cross}};
+  s.awake();
+  board.CarOutForCash("Blue");
+  s.simulate(0.5);
+  EXPECT_FLOAT_EQ(base.color.a, 0.33f);
+  EXPECT_FALSE(cross.gameObject().activeSelf());  // out, not crashed
+  board.CarGotHit("Blue");
+  s.simulate(0.5);
+  ASSERT_FLOAT_EQ(cross.color.a, 0.5f);
+  board.CarGotHit("Blue");  // the cross starts again from alpha 0
+  EXPECT_FLOAT_EQ(cross.color.a, 0.f);
+  EXPECT_EQ(cross.color, eng::Color(1.f, 1.f, 1.f, 0.f));
+  s.simulate(0.17);
+  EXPECT_GT(cross.color.a, 0.1f);
+  EXPECT_LT(cross.color.a, 0.4f);
+  s.simulate(0.33);
+  EXPECT_FLOAT_EQ(cross.color.a, 0.5f);
+  board.CarAvailableAgain("Blue");
+  EXPECT_FALSE(cross.gameObject().activeSelf());  // at once, no fade
+  s.simulate(0.17);
+  EXPECT_GT(base.color.a, 0.5f);
+  EXPECT_LT(base.color.a, 0.9f);
+  s.simulate(0.18);
+  EXPECT_EQ(base.color, eng::Color(1.f));
+  board.CarAvailableAgain("Green");  // no entry: nothing
+  board.CarGotHit("Green");
+  EXPECT_FALSE(cross.gameObject().activeSelf());
+}
+
+TEST(Notifications, TextLabelsFadeLikeSpritesKeepingTheirColour) {
+  HudScene s;
+  auto& pool = s.add<game::NotificationMessageParent>("Pool");
+  pool.Time = 0.5f;
+  pool.Height = 1.f;
+  pool.TAnim = s.tanim;
+  auto& o = s.make("Msg", &pool.gameObject());
+  o.transform().setLocalPosition({1.f, 2.f, 3.f});
+  auto& m = o.addComponent<game::NotificationMessage>();
+  auto& sp = o.addComponent<eng::Sprite>();
+  auto& label = o.addComponent<eng::WorldTextLabel>();
+  sp.color = {0.1f, 0.2f, 0.3f, 1.f};
+  label.color = {0.7f, 0.6f, 0.5f, 1.f};
+  label.text = "+$";
+  m.parent = &pool;
+  m.SpritesList = {&sp};
+  m.TextList = {&label};
+  o.setActive(false);
+  pool.messageList = {&m};
+  s.awake();
+  pool.ShowMessage();
+  EXPECT_TRUE(o.activeSelf());
+  EXPECT_FLOAT_EQ(sp.color.a, 0.f);  // at once
+  EXPECT_FLOAT_EQ(label.color.a, 0.f);
+  s.simulate(0.1);
+  EXPECT_GT(label.color.a, 0.85f);
+  s.simulate(0.62);  // 0.72 s: rise and fade-out over, not yet back
+  EXPECT_NEAR(label.color.a, 0.f, 1e-4f);
+  EXPECT_EQ(label.color.r, 0.7f);
+  EXPECT_EQ(sp.color.b, 0.3f);
+  EXPECT_NEAR(o.transform().localPosition().y, 3.f, 1e-4f);
+  EXPECT_TRUE(o.activeSelf());
+  s.simulate(0.1);  // 0.82 s
+  EXPECT_FALSE(o.activeSelf());
+  EXPECT_EQ(o.transform().localPosition(), eng::Vec3(1.f, 2.f, 3.f));
+  EXPECT_EQ(label.text, "+$");
+  ASSERT_EQ(pool.messageList.size(), 1u);
+  pool.ShowMessage();  // free again: shown again
+  EXPECT_TRUE(o.activeSelf());
+}
+
+TEST(LightSystem, SetupFadesInRemoveFadesOutOnceAndPhasesIgnoreTheSetup) {
+  HudScene s;
+  auto& o = s.make("Light");
+  auto& img = o.addComponent<eng::UiImage>();
+  auto& light = o.addComponent<game::LightSystem>();
+  light.ui = s.ui;
+  light.Bg = &img;
+  light.Red = s.scene.assets().add("red", std::make_unique<eng::SpriteImage>());
+  light.Hold = s.scene.assets().add("hold", std::make_unique<eng::SpriteImage>());
+  img.color = {0.5f, 0.5f, 0.5f, 0.f};
+  o.setActive(false);
+  s.awake();
+  light.HaltLight();  // works without a setup, and changes neither alpha nor the setup
+  EXPECT_EQ(img.sprite, light.Hold);
+  EXPECT_FALSE(light.isLoaded());
+  EXPECT_FLOAT_EQ(img.color.a, 0.f);
+  light.SetupLight();
+  EXPECT_TRUE(o.activeSelf());
+  s.simulate(0.17);
+  EXPECT_GT(img.color.a, 0.3f);
+  EXPECT_LT(img.color.a, 0.7f);
+  s.simulate(0.2);
+  EXPECT_EQ(img.color, eng::Color(1.f));  // the whole colour: white
+  light.StopLight();
+  EXPECT_EQ(img.sprite, light.Red);
+  light.RemoveLight();
+  s.simulate(0.4);
+  EXPECT_FALSE(light.isLoaded());
+  EXPECT_TRUE(o.activeSelf());  // stays active at alpha 0
+  EXPECT_EQ(img.color, eng::Color(1.f, 1.f, 1.f, 0.f));
+  img.color.a = 0.6f;
+  light.RemoveLight();  // not set up any more: nothing
+  s.simulate(0.4);
+  EXPECT_FLOAT_EQ(img.color.a, 0.6f);
+}
+
+TEST(TraficDisplaySystem, IconTakenAgainInItsLastSecondIsResetByThePendingReset) {
+  HudScene s;
+  auto& radar = s.add<game::TraficDisplaySystem>("Radar");
+  auto& icon = s.make("Icon", &radar.gameObject());
+  auto& rect = icon.addComponent<eng::UiRect>();
+  icon.setActive(false);
+  radar.ui = s.ui;
+  radar.MovingIcon = {&rect};
+  s.awake();
+  radar.MoveTrafic(2.f);
+  s.simulate(1.9);
+  radar.MoveTrafic(2.f);  // still in flight: nothing
+  EXPECT_TRUE(radar.MovingIcon.empty());
+  s.simulate(0.15);  // 2.05 s: free again, still shown at the top
+  ASSERT_EQ(radar.MovingIcon.size(), 1u);
+  EXPECT_TRUE(icon.activeSelf());
+  EXPECT_FLOAT_EQ(rect.anchoredPosition.y, 200.f);
+  radar.MoveTrafic(4.f);  // taken again during its last second
+  EXPECT_TRUE(radar.MovingIcon.empty());
+  ASSERT_EQ(radar.MovingInUse.size(), 1u);
+  s.simulate(1.0);  // 3.05 s: the first flight's reset snaps it back and hides it
+  EXPECT_FALSE(icon.activeSelf());
+  EXPECT_EQ(radar.MovingInUse.size(), 1u);
+  s.simulate(3.0);  // 6.05 s: the second flight frees it once
+  EXPECT_EQ(radar.MovingIcon.size(), 1u);
+  EXPECT_TRUE(radar.MovingInUse.empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <new>
+#include <typeinfo>
 #include <string_view>
 
 #include "engine/scene/Routine.h"
@@ -53,6 +55,9 @@ class Component {
   /// A copy of this component's authored values, for cloning objects; nullptr if the type
   /// cannot be cloned. Derive from ComponentT<T> to get this for free.
   virtual std::unique_ptr<Component> clone() const { return nullptr; }
+  /// Turns this (dead, recycled) component back into a copy of `original`, as clone() would
+  /// make it, in place; false if the type cannot do that (the scene then makes a new one).
+  virtual bool reconstructFrom(const Component& /*original*/) { return false; }
 
   virtual void awake() {}
   virtual void onEnable() {}
@@ -98,6 +103,15 @@ class ComponentT : public Component {
  public:
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<T>(static_cast<const T&>(*this));
+  }
+  bool reconstructFrom(const Component& original) override {
+    // Only the exact type: a further subclass would be sliced.
+    if (typeid(*this) != typeid(T) || typeid(original) != typeid(T)) return false;
+    T* self = static_cast<T*>(this);
+    const T& src = static_cast<const T&>(original);
+    self->~T();
+    ::new (static_cast<void*>(self)) T(src);
+    return true;
   }
 };
 

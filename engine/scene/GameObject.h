@@ -88,6 +88,7 @@ class GameObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
+  ObjectId clonedFrom_;  // the original, for a clone's root (its memory may be recycled)
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

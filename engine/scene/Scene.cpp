@@ -1,6 +1,8 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <new>
+#include <typeinfo>
 
 #include "engine/core/Log.h"
 
@@ -22,6 +24,7 @@ Scene::~Scene() {
   // Routines first (their frames may hold pointers into components), then objects (whose
   // components may still talk to systems), then the systems.
   routines_.clear();
+  recycled_.clear();  // already destroyed: their components only need freeing
   for (auto& s : slots_)
     if (s.obj) {
       s.obj->destroying_ = true;
@@ -176,7 +179,8 @@ void Scene::destroy(GameObject& obj, float delay) {
 void Scene::destroyNow(GameObject& root) {
   if (root.destroying_) return;
   // Collect the subtree, parents before children.
-  std::vector<GameObject*> doomed;
+  std::vector<GameObject*>& doomed = doomed_;
+  doomed.clear();
   doomed.push_back(&root);
   for (std::size_t i = 0; i < doomed.size(); ++i)
     for (Transform* c : doomed[i]->transform_.children_) doomed.push_back(&c->gameObject());
@@ -221,11 +225,69 @@ void Scene::destroyNow(GameObject& root) {
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
     const ObjectId id = (*it)->id_;
     Slot& slot = slots_[id.index];
-    slot.obj.reset();
+    if (!recycle(**it, slot.obj)) slot.obj.reset();
+    slot.obj = nullptr;
     ++slot.generation;
     freeSlots_.push_back(id.index);
     --objectCount_;
   }
+}
+
+bool Scene::recycle(GameObject& o, std::unique_ptr<GameObject>& owner) {
+  constexpr std::size_t kMaxRecycled = 64;
+  if (o.clonedFrom_.index == ObjectId{}.index || !o.transform_.children_.empty()) return false;
+  GameObject* original = get(o.clonedFrom_);
+  if (!original || original->components_.size() != o.components_.size()) return false;
+  if (recycled_.size() >= kMaxRecycled) return false;
+  for (std::size_t i = 0; i < o.components_.size(); ++i)
+    if (typeid(*o.components_[i]) != typeid(*original->components_[i])) return false;
+  recycled_.push_back({o.clonedFrom_, std::move(owner)});
+  return true;
+}
+
+GameObject* Scene::reuse(GameObject& original, GameObject* parent) {
+  if (!original.transform_.children_.empty()) return nullptr;
+  for (std::size_t i = recycled_.size(); i-- > 0;) {
+    if (!(recycled_[i].original == original.id_)) continue;
+    std::unique_ptr<GameObject> obj = std::move(recycled_[i].obj);
+    recycled_.erase(recycled_.begin() + static_cast<std::ptrdiff_t>(i));
+    GameObject& o = *obj;
+    // Every component must come back as a copy of the original's, or the memory is dropped.
+    for (std::size_t k = 0; k < o.components_.size(); ++k) {
+      if (!o.components_[k]->reconstructFrom(*original.components_[k])) return nullptr;
+      Component* c = std::launder(o.components_[k].get());
+      c->owner_ = &o;
+    }
+    std::uint32_t index;
+    if (!freeSlots_.empty()) {
+      index = freeSlots_.back();
+      freeSlots_.pop_back();
+    } else {
+      index = static_cast<std::uint32_t>(slots_.size());
+      slots_.emplace_back();
+    }
+    Slot& slot = slots_[index];
+    o.id_ = ObjectId{index, slot.generation};
+    slot.obj = std::move(obj);
+    ++objectCount_;
+    o.name_ = original.name_;
+    o.tag_ = original.tag_;
+    o.layer_ = original.layer_;
+    o.destroying_ = false;
+    o.activeSelf_ = original.activeSelf_;
+    o.activeInHierarchy_ = original.activeSelf_;
+    o.clonedFrom_ = original.id_;
+    o.transform_.parent_ = nullptr;
+    o.transform_.localPos_ = original.transform_.position();
+    o.transform_.localRot_ = original.transform_.rotation();
+    o.transform_.localScale_ = original.transform_.localScale_;
+    ++o.transform_.version_;
+    roots_.push_back(&o);
+    if (parent) o.transform_.setParent(&parent->transform_, true);
+    for (auto& c : o.components_) registerComponent(*c);
+    return &o;
+  }
+  return nullptr;
 }
 
 GameObject& Scene::cloneInto(GameObject& original, GameObject* parent) {
@@ -244,8 +306,10 @@ GameObject& Scene::cloneInto(GameObject& original, GameObject* parent) {
 }
 
 GameObject& Scene::clone(GameObject& original, GameObject* parent) {
+  if (GameObject* again = reuse(original, parent)) return *again;
   // Built as a root at the original's world pose, then parented keeping that pose.
   GameObject& copy = cloneInto(original, nullptr);
+  copy.clonedFrom_ = original.id_;
   copy.transform_.localPos_ = original.transform_.position();
   copy.transform_.localRot_ = original.transform_.rotation();
   if (parent) copy.transform_.setParent(&parent->transform_, true);

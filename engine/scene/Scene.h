@@ -141,6 +141,16 @@ class Scene {
   std::vector<PendingDestroy> pendingDestroy_;
   bool componentsDirty_ = false;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
+  // Destroyed clones kept for the next clone of the same original, so steady play (one-shot
+  // sounds) allocates nothing. Only childless clones of cloneable components are kept.
+  struct Recycled {
+    ObjectId original;
+    std::unique_ptr<GameObject> obj;
+  };
+  std::vector<Recycled> recycled_;
+  std::vector<GameObject*> doomed_;
+  bool recycle(GameObject& o, std::unique_ptr<GameObject>& owner);
+  GameObject* reuse(GameObject& original, GameObject* parent);
   bool awoken_ = false;
   bool inFrame_ = false;
 };

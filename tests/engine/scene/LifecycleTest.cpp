@@ -157,3 +157,46 @@ TEST(Lifecycle, CloneCopiesComponentsAndChildrenAtTheSameWorldPose) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Counter : eng::ComponentT<Counter> {
+  int authored = 0;  // copied by clones
+  int working = 0;   // state of one life
+  int awakes = 0;
+  void awake() override { ++awakes; }
+};
+
+TEST(Lifecycle, ARecycledCloneIsAFreshCopyAndOldHandlesStayDead) {
+  test::TestScene ts;
+  auto& original = ts.add<Counter>("Template");
+  original.authored = 7;
+  auto& holder = ts.make("Holder");
+  ts.step();
+  eng::GameObject& first = ts.scene.clone(original.gameObject(), &holder);
+  Counter* c1 = first.getComponent<Counter>();
+  c1->working = 99;
+  c1->authored = 1;
+  eng::Weak<Counter> old = first.weak(c1);
+  const eng::ObjectId oldId = first.id();
+  ts.scene.destroy(first);
+  ts.step();
+  ASSERT_FALSE(old.get());
+  eng::GameObject& second = ts.scene.clone(original.gameObject(), &holder);
+  Counter* c2 = second.getComponent<Counter>();
+  EXPECT_EQ(c2, c1);  // the memory came back
+  EXPECT_FALSE(old.get());
+  EXPECT_FALSE(second.id() == oldId);
+  EXPECT_EQ(c2->authored, 7);  // a copy of the original, not of the last life
+  EXPECT_EQ(c2->working, 0);
+  EXPECT_EQ(c2->awakes, original.awakes + 1);  // woken again, as a fresh copy would be
+  EXPECT_EQ(second.transform().parent(), &holder.transform());
+  EXPECT_EQ(ts.scene.find("/Holder/Template"), &second);
+  // A clone with children is never recycled, and a changed original gets fresh copies.
+  original.authored = 8;
+  ts.scene.destroy(second);
+  ts.step();
+  EXPECT_EQ(ts.scene.clone(original.gameObject()).getComponent<Counter>()->authored, 8);
+}
+
+}  // namespace

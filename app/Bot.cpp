@@ -10,7 +10,9 @@
 
 namespace app {
 
-void Bot::start() { startRoutine("PlayIe", PlayIe()); }
+void Bot::start() {
+  startRoutine("PlayIe", PlayIe());
+}
 
 bool Bot::click(const char* path) {
   eng::GameObject* o = scene().find(path);

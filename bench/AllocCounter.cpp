@@ -8,7 +8,9 @@ std::uint64_t gAllocs = 0;
 }
 
 namespace bench {
-std::uint64_t allocations() { return gAllocs; }
+std::uint64_t allocations() {
+  return gAllocs;
+}
 }  // namespace bench
 
 void* operator new(std::size_t n) {
@@ -21,7 +23,15 @@ void* operator new[](std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}

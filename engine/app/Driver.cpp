@@ -30,7 +30,8 @@ Result<std::string> readSmallFile(const std::string& path, std::size_t limit) {
   char buf[65536];
   while (in.read(buf, sizeof buf) || in.gcount() > 0) {
     data.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (data.size() > limit) return Error{path + ": file too large (limit " + std::to_string(limit) + " bytes)"};
+    if (data.size() > limit)
+      return Error{path + ": file too large (limit " + std::to_string(limit) + " bytes)"};
   }
   return data;
 }
@@ -58,7 +59,8 @@ int runHeadless(const Options& opts, const GameHooks& hooks) {
   }
 
   Platform platform;
-  platform.setPrefs(std::make_unique<Prefs>(opts.prefs.empty() ? Prefs::defaultPath() : opts.prefs));
+  platform.setPrefs(
+      std::make_unique<Prefs>(opts.prefs.empty() ? Prefs::defaultPath() : opts.prefs));
 
   std::FILE* traceFile = nullptr;
   bool ownTrace = false;
@@ -79,9 +81,9 @@ int runHeadless(const Options& opts, const GameHooks& hooks) {
   setup.seed = opts.seed;
   setup.prepare = [&](Scene& s) {
     if (traceFile) s.trace().toFile(traceFile, false);
-    s.trace().event("run", {{"scene", scenePath},
-                            {"seed", static_cast<long long>(opts.seed)},
-                            {"dt", opts.dt}});
+    s.trace().event(
+        "run",
+        {{"scene", scenePath}, {"seed", static_cast<long long>(opts.seed)}, {"dt", opts.dt}});
     s.setPlatform(&platform);
     // In a headless run a URL is recorded, never opened.
     platform.setUrlOpener([&s](std::string_view url) {
@@ -103,7 +105,8 @@ int runHeadless(const Options& opts, const GameHooks& hooks) {
   if (hooks.afterLoad) hooks.afterLoad(scene, opts);
 
   std::uint64_t frames = 0;
-  if (opts.frames) frames = *opts.frames;
+  if (opts.frames)
+    frames = *opts.frames;
   else {
     const double seconds = opts.seconds ? *opts.seconds : kDefaultSeconds;
     frames = static_cast<std::uint64_t>(std::ceil(seconds / opts.dt - 1e-9));

@@ -46,7 +46,8 @@ bool parseScreen(std::string_view s, int& w, int& h) {
 }  // namespace
 
 std::string usageText(const std::string& program) {
-  return "Usage: " + program + " [options]\n"
+  return "Usage: " + program +
+         " [options]\n"
          "\n"
          "  --headless         run without window or sound device\n"
          "  --scene FILE       scene file (default: the bundled scene)\n"
@@ -87,7 +88,10 @@ Result<Options> parseOptions(int argc, const char* const* argv,
       auto v = need(i, a);
       if (!v) return v.error();
       if (v->empty()) return Error{"option " + a + " needs a non-empty value"};
-      (a == "--scene" ? o.scene : a == "--input" ? o.input : a == "--trace" ? o.trace : o.prefs) = *v;
+      (a == "--scene"   ? o.scene
+       : a == "--input" ? o.input
+       : a == "--trace" ? o.trace
+                        : o.prefs) = *v;
     } else if (a == "--seed") {
       auto v = need(i, a);
       if (!v) return v.error();
@@ -109,7 +113,8 @@ Result<Options> parseOptions(int argc, const char* const* argv,
       auto v = need(i, a);
       if (!v) return v.error();
       double s = 0;
-      if (!parseDouble(*v, s) || s < 0) return Error{"--seconds wants seconds >= 0, got '" + *v + "'"};
+      if (!parseDouble(*v, s) || s < 0)
+        return Error{"--seconds wants seconds >= 0, got '" + *v + "'"};
       o.seconds = s;
     } else if (a == "--screen") {
       auto v = need(i, a);

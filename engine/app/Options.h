@@ -13,14 +13,14 @@ struct Options {
   bool help = false;
   bool version = false;
   bool headless = false;
-  std::string scene;            ///< empty: the bundled scene
+  std::string scene;  ///< empty: the bundled scene
   std::uint64_t seed = 1;
-  float dt = 1.f / 60.f;        ///< seconds per frame of a headless run
+  float dt = 1.f / 60.f;  ///< seconds per frame of a headless run
   std::optional<std::uint64_t> frames;
   std::optional<double> seconds;
-  std::string input;            ///< pointer script file, empty: none
-  std::string trace;            ///< trace file, "-" = standard output, empty: none
-  std::string prefs;            ///< preferences file, empty: the user's data folder
+  std::string input;  ///< pointer script file, empty: none
+  std::string trace;  ///< trace file, "-" = standard output, empty: none
+  std::string prefs;  ///< preferences file, empty: the user's data folder
   int screenWidth = 540;
   int screenHeight = 960;
   bool verbose = false;

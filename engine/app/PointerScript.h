@@ -25,7 +25,8 @@ class PointerScript : public SceneSystem {
   /// Parses a script; errors name the line: "input.txt:3: expected 'T down X Y'".
   static Result<std::vector<Event>> parse(std::string_view text, std::string_view fileName);
 
-  PointerScript(std::vector<Event> events, Vec2 screen) : events_(std::move(events)), screen_(screen) {}
+  PointerScript(std::vector<Event> events, Vec2 screen)
+      : events_(std::move(events)), screen_(screen) {}
 
   void inputPhase(Scene& scene) override;
   bool finished() const { return next_ >= events_.size(); }

@@ -41,7 +41,9 @@ void SoundSource::start() {
   if (playOnAwake_) play();
 }
 
-void SoundSource::onDisable() { stop(); }
+void SoundSource::onDisable() {
+  stop();
+}
 
 void SoundSource::onDestroy() {
   stop();
@@ -97,7 +99,9 @@ void SoundSource::stop() {
   ++changes_;
 }
 
-double SoundSource::elapsed() const { return scene().clock().time() - startTime_; }
+double SoundSource::elapsed() const {
+  return scene().clock().time() - startTime_;
+}
 
 bool SoundSource::isPlaying() const {
   if (state_ != State::Playing || !clip_) return false;
@@ -112,8 +116,10 @@ float SoundSource::playPosition() const {
   const double len = clip_->length();
   double pos = state_ == State::Paused ? pausedPos_ : (state_ == State::Playing ? elapsed() : 0.0);
   if (len <= 0) return 0.f;
-  if (loop_) pos = std::fmod(pos, len);
-  else if (pos > len) pos = len;
+  if (loop_)
+    pos = std::fmod(pos, len);
+  else if (pos > len)
+    pos = len;
   return static_cast<float>(pos);
 }
 

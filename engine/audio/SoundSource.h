@@ -24,9 +24,15 @@ class SoundSource : public ComponentT<SoundSource> {
   float volume() const { return volume_; }
   void setVolume(float v);
   bool loop() const { return loop_; }
-  void setLoop(bool on) { loop_ = on; ++changes_; }
+  void setLoop(bool on) {
+    loop_ = on;
+    ++changes_;
+  }
   bool mute() const { return mute_; }
-  void setMute(bool on) { mute_ = on; ++changes_; }
+  void setMute(bool on) {
+    mute_ = on;
+    ++changes_;
+  }
   /// Whether the source starts playing when it is first enabled.
   bool playOnAwake() const { return playOnAwake_; }
   void setPlayOnAwake(bool on) { playOnAwake_ = on; }
@@ -68,8 +74,8 @@ class SoundSource : public ComponentT<SoundSource> {
   bool mute_ = false;
   bool playOnAwake_ = false;
   State state_ = State::Stopped;
-  double startTime_ = 0.0;   // scene time at which position 0 was (virtually) played
-  double pausedPos_ = 0.0;   // play position frozen by pause()
+  double startTime_ = 0.0;  // scene time at which position 0 was (virtually) played
+  double pausedPos_ = 0.0;  // play position frozen by pause()
   std::uint32_t changes_ = 0;
   std::uint32_t plays_ = 0;
   AudioSystem* system_ = nullptr;

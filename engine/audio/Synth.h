@@ -14,19 +14,19 @@ namespace eng {
 struct SynthNote {
   enum class Wave { Sine, Square, Saw, Triangle, Noise };
   Wave wave = Wave::Sine;
-  float start = 0.f;        ///< seconds from the clip's beginning
-  float duration = 0.2f;    ///< seconds, envelope included
-  float startHz = 440.f;    ///< pitch at the note's start
-  float endHz = 440.f;      ///< pitch at its end (exponential sweep)
-  float volume = 1.f;       ///< 0..1
-  float attack = 0.005f;    ///< seconds
-  float decay = 0.05f;      ///< seconds
-  float sustain = 0.7f;     ///< level 0..1 held after the decay
-  float release = 0.05f;    ///< seconds at the end of `duration`
-  float vibratoHz = 0.f;    ///< vibrato rate
-  float vibratoDepth = 0.f; ///< vibrato depth in semitones
-  float noise = 0.f;        ///< 0..1 white noise mixed into a tonal wave
-  float duty = 0.5f;        ///< square-wave duty cycle
+  float start = 0.f;         ///< seconds from the clip's beginning
+  float duration = 0.2f;     ///< seconds, envelope included
+  float startHz = 440.f;     ///< pitch at the note's start
+  float endHz = 440.f;       ///< pitch at its end (exponential sweep)
+  float volume = 1.f;        ///< 0..1
+  float attack = 0.005f;     ///< seconds
+  float decay = 0.05f;       ///< seconds
+  float sustain = 0.7f;      ///< level 0..1 held after the decay
+  float release = 0.05f;     ///< seconds at the end of `duration`
+  float vibratoHz = 0.f;     ///< vibrato rate
+  float vibratoDepth = 0.f;  ///< vibrato depth in semitones
+  float noise = 0.f;         ///< 0..1 white noise mixed into a tonal wave
+  float duty = 0.5f;         ///< square-wave duty cycle
 };
 
 /// A whole clip: layered notes, optionally repeated (a loop of a pattern for music).

@@ -12,7 +12,10 @@ float Curve::evaluate(float t) const {
   std::size_t lo = 0, hi = keys_.size() - 1;
   while (hi - lo > 1) {
     std::size_t mid = (lo + hi) / 2;
-    if (keys_[mid].time <= t) lo = mid; else hi = mid;
+    if (keys_[mid].time <= t)
+      lo = mid;
+    else
+      hi = mid;
   }
   const CurveKey& a = keys_[lo];
   const CurveKey& b = keys_[hi];
@@ -37,10 +40,20 @@ bool Curve::valid() const {
   return true;
 }
 
-Curve Curve::linear() { return Curve({{0.f, 0.f, 1.f, 1.f}, {1.f, 1.f, 1.f, 1.f}}); }
-Curve Curve::easeIn() { return Curve({{0.f, 0.f, 0.f, 0.f}, {1.f, 1.f, 2.f, 2.f}}); }
-Curve Curve::easeOut() { return Curve({{0.f, 0.f, 2.f, 2.f}, {1.f, 1.f, 0.f, 0.f}}); }
-Curve Curve::easeInOut() { return Curve({{0.f, 0.f, 0.f, 0.f}, {1.f, 1.f, 0.f, 0.f}}); }
-Curve Curve::constant(float v) { return Curve({{0.f, v, 0.f, 0.f}}); }
+Curve Curve::linear() {
+  return Curve({{0.f, 0.f, 1.f, 1.f}, {1.f, 1.f, 1.f, 1.f}});
+}
+Curve Curve::easeIn() {
+  return Curve({{0.f, 0.f, 0.f, 0.f}, {1.f, 1.f, 2.f, 2.f}});
+}
+Curve Curve::easeOut() {
+  return Curve({{0.f, 0.f, 2.f, 2.f}, {1.f, 1.f, 0.f, 0.f}});
+}
+Curve Curve::easeInOut() {
+  return Curve({{0.f, 0.f, 0.f, 0.f}, {1.f, 1.f, 0.f, 0.f}});
+}
+Curve Curve::constant(float v) {
+  return Curve({{0.f, v, 0.f, 0.f}});
+}
 
 }  // namespace eng

@@ -21,16 +21,22 @@ void emit(Level l, const char* fmt, va_list ap) {
 }
 }  // namespace
 
-void setLevel(Level l) { gLevel = l; }
-Level level() { return gLevel; }
-void setSink(Sink s) { gSink = s; }
+void setLevel(Level l) {
+  gLevel = l;
+}
+Level level() {
+  return gLevel;
+}
+void setSink(Sink s) {
+  gSink = s;
+}
 
-#define ENG_LOG_FN(name, lvl)           \
-  void name(const char* fmt, ...) {     \
-    va_list ap;                         \
-    va_start(ap, fmt);                  \
-    emit(lvl, fmt, ap);                 \
-    va_end(ap);                         \
+#define ENG_LOG_FN(name, lvl)       \
+  void name(const char* fmt, ...) { \
+    va_list ap;                     \
+    va_start(ap, fmt);              \
+    emit(lvl, fmt, ap);             \
+    va_end(ap);                     \
   }
 ENG_LOG_FN(error, Level::Error)
 ENG_LOG_FN(warn, Level::Warn)

@@ -17,6 +17,8 @@ using Mat4 = glm::mat4;
 using Color = glm::vec4;
 
 /// Clamps x into [0, 1].
-inline float clamp01(float x) { return x < 0.f ? 0.f : (x > 1.f ? 1.f : x); }
+inline float clamp01(float x) {
+  return x < 0.f ? 0.f : (x > 1.f ? 1.f : x);
+}
 
 }  // namespace eng

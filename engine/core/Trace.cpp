@@ -5,7 +5,9 @@
 
 namespace eng {
 
-Trace::Trace() { buf_.reserve(256); }
+Trace::Trace() {
+  buf_.reserve(256);
+}
 Trace::~Trace() {
   flush();
   if (ownFile_ && file_) std::fclose(file_);
@@ -26,11 +28,21 @@ void appendEscaped(std::string& out, std::string_view s) {
   out.push_back('"');
   for (char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char tmp[8];
@@ -97,13 +109,19 @@ void Trace::event(std::string_view ev, std::initializer_list<TraceField> fields)
     appendEscaped(buf_, fld.key);
     buf_.push_back(':');
     switch (fld.value.kind) {
-      case TraceValue::Kind::Str: appendEscaped(buf_, fld.value.s); break;
-      case TraceValue::Kind::Num: appendNumber(buf_, fld.value.n); break;
+      case TraceValue::Kind::Str:
+        appendEscaped(buf_, fld.value.s);
+        break;
+      case TraceValue::Kind::Num:
+        appendNumber(buf_, fld.value.n);
+        break;
       case TraceValue::Kind::Int:
         std::snprintf(tmp, sizeof tmp, "%lld", fld.value.i);
         buf_ += tmp;
         break;
-      case TraceValue::Kind::Bool: buf_ += fld.value.b ? "true" : "false"; break;
+      case TraceValue::Kind::Bool:
+        buf_ += fld.value.b ? "true" : "false";
+        break;
     }
   }
   buf_.push_back('}');

@@ -1,11 +1,10 @@
 #pragma once
 #include "engine/core/Math.h"
-#include "engine/scene/Component.h"
 #include "engine/render/SpriteImage.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Describe.h"
 
 namespace eng {
-
 
 /// A flat image in the 3D scene (shadows, HUD widgets drawn in the world), tinted by `color`.
 class Sprite : public ComponentT<Sprite> {

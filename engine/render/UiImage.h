@@ -1,11 +1,10 @@
 #pragma once
 #include "engine/core/Math.h"
-#include "engine/scene/Component.h"
 #include "engine/render/SpriteImage.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Describe.h"
 
 namespace eng {
-
 
 /// A HUD picture with a swappable sprite image, tinted by `color`.
 class UiImage : public ComponentT<UiImage> {

@@ -67,7 +67,11 @@ void RoutineArena::deallocate(void* p, std::size_t n) {
   --s.live;
 }
 
-std::uint64_t RoutineArena::heapChunks() { return state().chunks; }
-std::uint64_t RoutineArena::liveBlocks() { return state().live; }
+std::uint64_t RoutineArena::heapChunks() {
+  return state().chunks;
+}
+std::uint64_t RoutineArena::liveBlocks() {
+  return state().live;
+}
 
 }  // namespace eng

@@ -9,8 +9,12 @@ namespace eng {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-Scene& Component::scene() const { return owner_->scene(); }
+Transform& Component::transform() const {
+  return owner_->transform();
+}
+Scene& Component::scene() const {
+  return owner_->scene();
+}
 
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
@@ -22,7 +26,9 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && owner_ && owner_->activeInHierarchy();
 }
 
-const char* Component::typeName() const { return ComponentRegistry::instance().nameOf(*this); }
+const char* Component::typeName() const {
+  return ComponentRegistry::instance().nameOf(*this);
+}
 
 void Component::startRoutine(Routine r) {
   if (!owner_ || !owner_->activeInHierarchy() || owner_->destroying()) return;
@@ -44,8 +50,14 @@ void Component::stopAllRoutines() {
   scene().routines().stopAll(*this);
 }
 
-float Component::deltaTime() const { return owner_->scene().clock().deltaTime(); }
-double Component::time() const { return owner_->scene().clock().time(); }
-Random& Component::random() const { return owner_->scene().random(); }
+float Component::deltaTime() const {
+  return owner_->scene().clock().deltaTime();
+}
+double Component::time() const {
+  return owner_->scene().clock().time();
+}
+Random& Component::random() const {
+  return owner_->scene().random();
+}
 
 }  // namespace eng

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 #include <new>
-#include <typeinfo>
 #include <string_view>
+#include <typeinfo>
 
 #include "engine/scene/Routine.h"
 

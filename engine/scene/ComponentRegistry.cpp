@@ -20,7 +20,9 @@ std::unique_ptr<Component> ComponentRegistry::create(std::string_view name) cons
   return it == byName_.end() ? nullptr : it->second();
 }
 
-bool ComponentRegistry::has(std::string_view name) const { return byName_.count(name) != 0; }
+bool ComponentRegistry::has(std::string_view name) const {
+  return byName_.count(name) != 0;
+}
 
 const char* ComponentRegistry::nameOf(const Component& c) const {
   return nameOf(std::type_index(typeid(c)));

@@ -40,8 +40,8 @@ enum class RefKind { Object, Node, Component };
 /// Type-erased access to one reference field (a GameObject*, Transform* or component pointer).
 struct RefSlot {
   RefKind kind;
-  std::type_index type;          ///< referenced type
-  void* slot;                    ///< address of the pointer field
+  std::type_index type;  ///< referenced type
+  void* slot;            ///< address of the pointer field
   /// Points the field at `target` (or at its component of the field's type). False when the
   /// target has no such component.
   bool (*assign)(void* slot, GameObject& target);
@@ -102,7 +102,8 @@ class Describe {
   virtual void field(std::string_view name, std::vector<std::string>& v) = 0;
   virtual void field(std::string_view name, std::vector<Vec3>& v) = 0;
   /// An enum stored as its integer value; `names` lists the values from 0.
-  virtual void enumField(std::string_view name, int& v, std::span<const std::string_view> names) = 0;
+  virtual void enumField(std::string_view name, int& v,
+                         std::span<const std::string_view> names) = 0;
   virtual void refField(std::string_view name, const RefSlot& s) = 0;
   virtual void refListField(std::string_view name, const RefListSlot& s) = 0;
   virtual void assetField(std::string_view name, const AssetSlot& s) = 0;
@@ -118,41 +119,40 @@ class Describe {
     e = static_cast<E>(v);
   }
   template <class T>
-    requires(std::is_same_v<T, GameObject> || std::is_same_v<T, Transform> ||
-             std::is_base_of_v<Component, T>)
-  void field(std::string_view name, T*& ref) {
+  requires(std::is_same_v<T, GameObject> || std::is_same_v<T, Transform> ||
+           std::is_base_of_v<Component, T>) void field(std::string_view name, T*& ref) {
     refField(name, RefSlot{kindOf<T>(), std::type_index(typeid(T)), &ref, &assignRef<T>,
                            &countOn<T>, &currentRef<T>});
   }
   template <class T>
-    requires(std::is_same_v<T, GameObject> || std::is_same_v<T, Transform> ||
-             std::is_base_of_v<Component, T>)
-  void field(std::string_view name, std::vector<T*>& list) {
+  requires(std::is_same_v<T, GameObject> || std::is_same_v<T, Transform> ||
+           std::is_base_of_v<Component, T>) void field(std::string_view name,
+                                                       std::vector<T*>& list) {
     refListField(name, RefListSlot{kindOf<T>(), std::type_index(typeid(T)), &list, &clearList<T>,
                                    &pushRef<T>, &countOn<T>, &listSize<T>, &listAt<T>});
   }
   template <class T>
-    requires std::is_base_of_v<Asset, T>
+  requires std::is_base_of_v<Asset, T>
   void field(std::string_view name, T*& a) {
     assetField(name, AssetSlot{T::kAssetKind, &a, false, &assignAsset<T>,
                                [](void* s) { *static_cast<T**>(s) = nullptr; }});
   }
   template <class T>
-    requires std::is_base_of_v<Asset, T>
+  requires std::is_base_of_v<Asset, T>
   void field(std::string_view name, std::vector<T*>& a) {
     assetField(name, AssetSlot{T::kAssetKind, &a, true, &pushAsset<T>,
                                [](void* s) { static_cast<std::vector<T*>*>(s)->clear(); }});
   }
   template <class S>
-    requires requires(S s, Describe& d) { s.describe(d); }
+  requires requires(S s, Describe& d) { s.describe(d); }
   void field(std::string_view name, std::vector<S>& list) {
     recordListField(
-        name, RecordListSlot{&list,
-                             [](void* l) { return static_cast<std::vector<S>*>(l)->size(); },
-                             [](void* l, std::size_t n) { static_cast<std::vector<S>*>(l)->resize(n); },
-                             [](void* l, std::size_t i, Describe& d) {
-                               (*static_cast<std::vector<S>*>(l))[i].describe(d);
-                             }});
+        name,
+        RecordListSlot{&list, [](void* l) { return static_cast<std::vector<S>*>(l)->size(); },
+                       [](void* l, std::size_t n) { static_cast<std::vector<S>*>(l)->resize(n); },
+                       [](void* l, std::size_t i, Describe& d) {
+                         (*static_cast<std::vector<S>*>(l))[i].describe(d);
+                       }});
   }
   /// A bindable method of the component being described.
   template <class C>
@@ -165,19 +165,26 @@ class Describe {
  private:
   template <class T>
   static constexpr RefKind kindOf() {
-    if constexpr (std::is_same_v<T, GameObject>) return RefKind::Object;
-    else if constexpr (std::is_same_v<T, Transform>) return RefKind::Node;
-    else return RefKind::Component;
+    if constexpr (std::is_same_v<T, GameObject>)
+      return RefKind::Object;
+    else if constexpr (std::is_same_v<T, Transform>)
+      return RefKind::Node;
+    else
+      return RefKind::Component;
   }
   template <class T>
   static T* resolve(GameObject& o) {
-    if constexpr (std::is_same_v<T, GameObject>) return &o;
-    else if constexpr (std::is_same_v<T, Transform>) return &o.transform();
-    else return o.getComponent<T>();
+    if constexpr (std::is_same_v<T, GameObject>)
+      return &o;
+    else if constexpr (std::is_same_v<T, Transform>)
+      return &o.transform();
+    else
+      return o.getComponent<T>();
   }
   template <class T>
   static int countOn(GameObject& o) {
-    if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>) return 1;
+    if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>)
+      return 1;
     else {
       int n = 0;
       for (auto& c : o.components())
@@ -196,11 +203,15 @@ class Describe {
   static GameObject* currentRef(void* slot) {
     T* t = *static_cast<T**>(slot);
     if (!t) return nullptr;
-    if constexpr (std::is_same_v<T, GameObject>) return t;
-    else return &t->gameObject();
+    if constexpr (std::is_same_v<T, GameObject>)
+      return t;
+    else
+      return &t->gameObject();
   }
   template <class T>
-  static void clearList(void* l) { static_cast<std::vector<T*>*>(l)->clear(); }
+  static void clearList(void* l) {
+    static_cast<std::vector<T*>*>(l)->clear();
+  }
   template <class T>
   static bool pushRef(void* l, GameObject& o) {
     T* t = resolve<T>(o);
@@ -209,13 +220,17 @@ class Describe {
     return true;
   }
   template <class T>
-  static std::size_t listSize(void* l) { return static_cast<std::vector<T*>*>(l)->size(); }
+  static std::size_t listSize(void* l) {
+    return static_cast<std::vector<T*>*>(l)->size();
+  }
   template <class T>
   static GameObject* listAt(void* l, std::size_t i) {
     T* t = (*static_cast<std::vector<T*>*>(l))[i];
     if (!t) return nullptr;
-    if constexpr (std::is_same_v<T, GameObject>) return t;
-    else return &t->gameObject();
+    if constexpr (std::is_same_v<T, GameObject>)
+      return t;
+    else
+      return &t->gameObject();
   }
   template <class T>
   static bool assignAsset(void* slot, Asset* a) {

@@ -81,7 +81,11 @@ struct WaitSeconds {
   void await_resume() const noexcept {}
 };
 
-inline WaitSeconds wait(float seconds) { return WaitSeconds{seconds}; }
-inline WaitSeconds nextFrame() { return WaitSeconds{0.f}; }
+inline WaitSeconds wait(float seconds) {
+  return WaitSeconds{seconds};
+}
+inline WaitSeconds nextFrame() {
+  return WaitSeconds{0.f};
+}
 
 }  // namespace eng

@@ -65,7 +65,9 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
   return o;
 }
 
-void Scene::addRoot(GameObject& o) { roots_.push_back(&o); }
+void Scene::addRoot(GameObject& o) {
+  roots_.push_back(&o);
+}
 void Scene::removeRoot(GameObject& o) {
   roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
 }

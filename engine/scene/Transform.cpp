@@ -59,8 +59,12 @@ void Transform::setLocalScale(Vec3 s) {
   localScale_ = s;
   ++version_;
 }
-Vec3 Transform::localEulerAngles() const { return toEuler(localRot_); }
-void Transform::setLocalEulerAngles(Vec3 d) { setLocalRotation(fromEuler(d)); }
+Vec3 Transform::localEulerAngles() const {
+  return toEuler(localRot_);
+}
+void Transform::setLocalEulerAngles(Vec3 d) {
+  setLocalRotation(fromEuler(d));
+}
 
 Mat4 Transform::localToWorld() const {
   Mat4 m = glm::translate(Mat4(1.f), localPos_) * glm::mat4_cast(localRot_) *
@@ -93,10 +97,16 @@ void Transform::setRotation(Quat world) {
   setLocalRotation(glm::inverse(parent_->rotation()) * world);
 }
 
-Vec3 Transform::eulerAngles() const { return toEuler(rotation()); }
-void Transform::setEulerAngles(Vec3 d) { setRotation(fromEuler(d)); }
+Vec3 Transform::eulerAngles() const {
+  return toEuler(rotation());
+}
+void Transform::setEulerAngles(Vec3 d) {
+  setRotation(fromEuler(d));
+}
 
-Vec3 Transform::forward() const { return glm::normalize(rotation() * Vec3(0, 0, 1)); }
+Vec3 Transform::forward() const {
+  return glm::normalize(rotation() * Vec3(0, 0, 1));
+}
 
 void Transform::lookAt(Vec3 target, Vec3 up) {
   const Vec3 from = position();
@@ -105,7 +115,8 @@ void Transform::lookAt(Vec3 target, Vec3 up) {
   if (len < 1e-6f) return;
   dir /= len;
   Vec3 u = glm::normalize(up);
-  if (std::fabs(glm::dot(dir, u)) > 0.9999f) u = std::fabs(dir.z) < 0.9f ? Vec3(0, 0, 1) : Vec3(1, 0, 0);
+  if (std::fabs(glm::dot(dir, u)) > 0.9999f)
+    u = std::fabs(dir.z) < 0.9f ? Vec3(0, 0, 1) : Vec3(1, 0, 0);
   // Build a basis with +Z = dir.
   const Vec3 right = glm::normalize(glm::cross(u, dir));
   const Vec3 realUp = glm::cross(dir, right);
@@ -133,8 +144,10 @@ bool Transform::setParent(Transform* np, bool keepWorld) {
     scene.removeRoot(*owner_);
   }
   parent_ = np;
-  if (np) np->children_.push_back(this);
-  else scene.addRoot(*owner_);
+  if (np)
+    np->children_.push_back(this);
+  else
+    scene.addRoot(*owner_);
   if (keepWorld) {
     // Keep the world scale as well as can be done with a local scale vector.
     Vec3 worldScale(glm::length(Vec3(oldWorld[0])), glm::length(Vec3(oldWorld[1])),
@@ -142,7 +155,8 @@ bool Transform::setParent(Transform* np, bool keepWorld) {
     Vec3 parentScale(1.f);
     if (np) {
       Mat4 pm = np->localToWorld();
-      parentScale = Vec3(glm::length(Vec3(pm[0])), glm::length(Vec3(pm[1])), glm::length(Vec3(pm[2])));
+      parentScale =
+          Vec3(glm::length(Vec3(pm[0])), glm::length(Vec3(pm[1])), glm::length(Vec3(pm[2])));
     }
     localScale_ = worldScale / glm::max(parentScale, Vec3(1e-9f));
     setRotation(wr);

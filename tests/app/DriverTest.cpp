@@ -1,6 +1,6 @@
 // The cashlap program as a user runs it: exit codes, messages, the trace, determinism.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,7 +71,9 @@ std::vector<std::string> lines(const std::string& text) {
   return v;
 }
 
-std::string prefs(const std::string& name) { return (tempDir() / name).string(); }
+std::string prefs(const std::string& name) {
+  return (tempDir() / name).string();
+}
 
 TEST(Driver, HelpVersionAndUsageErrors) {
   Outcome help = cashlap({"--help"});
@@ -81,8 +83,10 @@ TEST(Driver, HelpVersionAndUsageErrors) {
   Outcome version = cashlap({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("cashlap ", 0), 0u);
-  for (std::vector<std::string> bad : {std::vector<std::string>{"--bogus"}, {"--frames"},
-                                        {"--dt", "0"}, {"--frames", "1", "--seconds", "1"}}) {
+  for (std::vector<std::string> bad : {std::vector<std::string>{"--bogus"},
+                                       {"--frames"},
+                                       {"--dt", "0"},
+                                       {"--frames", "1", "--seconds", "1"}}) {
     Outcome r = cashlap(bad);
     EXPECT_EQ(r.status, 2) << bad[0];
     EXPECT_NE(r.err.find("cashlap: "), std::string::npos);
@@ -91,17 +95,19 @@ TEST(Driver, HelpVersionAndUsageErrors) {
 
 TEST(Driver, ContentErrorsExitWithThreeAndOneMessage) {
   const fs::path bad = tempDir() / "bad.json";
-  std::ofstream(bad) << "{\"format\": 1, \"objects\": [ {\"name\": \"x\", \"components\": [{\"type\": \"Nope\"}]} ]}";
+  std::ofstream(bad) << "{\"format\": 1, \"objects\": [ {\"name\": \"x\", \"components\": "
+                        "[{\"type\": \"Nope\"}]} ]}";
   const fs::path badInput = tempDir() / "bad-input.txt";
   std::ofstream(badInput) << "0.5 down 10 10\n0.2 up\n";
   struct Case {
     std::vector<std::string> args;
     std::string message;
   };
-  for (const Case& c : {Case{{"--headless", "--scene", (tempDir() / "missing.json").string()}, "missing.json"},
-                        Case{{"--headless", "--scene", bad.string()}, "unknown component type"},
-                        Case{{"--headless", "--frames", "1", "--input", badInput.string()},
-                             "bad-input.txt:2: times must not decrease"}}) {
+  for (const Case& c :
+       {Case{{"--headless", "--scene", (tempDir() / "missing.json").string()}, "missing.json"},
+        Case{{"--headless", "--scene", bad.string()}, "unknown component type"},
+        Case{{"--headless", "--frames", "1", "--input", badInput.string()},
+             "bad-input.txt:2: times must not decrease"}}) {
     Outcome r = cashlap(c.args);
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -114,8 +120,9 @@ TEST(Driver, SmallSceneTraceShowsALevelLoadedThenFailedByAnger) {
   // second later the UI entry point starts the level through Gamemanager.LoadLevel();
   // three protesters then raise the temper until the twenty-first report fails the level.
   const fs::path trace = tempDir() / "flow.jsonl";
-  Outcome r = cashlap({"--headless", "--scene", CASHLAP_TEST_DATA_DIR "/flow_scene.json", "--seconds", "40",
-                   "--trace", trace.string(), "--prefs", prefs("flow.json")});
+  Outcome r =
+      cashlap({"--headless", "--scene", CASHLAP_TEST_DATA_DIR "/flow_scene.json", "--seconds", "40",
+               "--trace", trace.string(), "--prefs", prefs("flow.json")});
   ASSERT_EQ(r.status, 0) << r.err;
   const auto ls = lines(slurp(trace));
   ASSERT_GT(ls.size(), 2u);
@@ -129,7 +136,8 @@ TEST(Driver, SmallSceneTraceShowsALevelLoadedThenFailedByAnger) {
       if (++tempers == 1 || l.find("\"value\":100") != std::string::npos) flow.push_back(l);
       continue;
     }
-    if (l.find("\"ev\":\"status\"") != std::string::npos || l.find("\"ev\":\"level\"") != std::string::npos ||
+    if (l.find("\"ev\":\"status\"") != std::string::npos ||
+        l.find("\"ev\":\"level\"") != std::string::npos ||
         l.find("\"name\":\"WrongSound\"") != std::string::npos)
       flow.push_back(l);
     if (l.find("\"ev\":\"status\",\"value\":\"Gameover\"") != std::string::npos) break;
@@ -152,8 +160,8 @@ TEST(Driver, SmallSceneTraceShowsALevelLoadedThenFailedByAnger) {
 TEST(Driver, SameSeedGivesTheSameTraceAndAnotherSeedAnotherOne) {
   auto run = [](const std::string& seed, const std::string& name) {
     const fs::path t = tempDir() / name;
-    Outcome r = cashlap({"--headless", "--seconds", "60", "--seed", seed, "--trace", t.string(), "--prefs",
-                     prefs(name + ".prefs")});
+    Outcome r = cashlap({"--headless", "--seconds", "60", "--seed", seed, "--trace", t.string(),
+                         "--prefs", prefs(name + ".prefs")});
     EXPECT_EQ(r.status, 0) << r.err;
     return slurp(t);
   };
@@ -169,8 +177,8 @@ TEST(Driver, ScriptedPointerPressesThePushButton) {
   const fs::path input = tempDir() / "tap.txt";
   std::ofstream(input) << "1.0 down 270 808\n1.2 up\n2.0 down 40 40\n2.2 up\n";
   const fs::path trace = tempDir() / "tap.jsonl";
-  Outcome r = cashlap({"--headless", "--seconds", "3", "--input", input.string(), "--trace", trace.string(),
-                   "--prefs", prefs("tap.json")});
+  Outcome r = cashlap({"--headless", "--seconds", "3", "--input", input.string(), "--trace",
+                       trace.string(), "--prefs", prefs("tap.json")});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string t = slurp(trace);
   EXPECT_EQ(t.find("\"ev\":\"send\""), std::string::npos);

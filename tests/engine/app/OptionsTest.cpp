@@ -64,10 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{{"--screen", "540"}, "--screen wants WxH"},
                       BadArgs{{"--screen", "0x960"}, "--screen wants WxH"},
                       BadArgs{{"--scene", ""}, "needs a non-empty value"},
-                      BadArgs{{"--frames", "3", "--seconds", "2"}, "either --frames or --seconds"}));
+                      BadArgs{{"--frames", "3", "--seconds", "2"},
+                              "either --frames or --seconds"}));
 
 TEST(PointerScript, ParsesAndReportsTheBadLine) {
-  auto ok = eng::PointerScript::parse("# press\n0.5 down 270 100\n0.6 move 280 110\n\n1 up\n", "in");
+  auto ok =
+      eng::PointerScript::parse("# press\n0.5 down 270 100\n0.6 move 280 110\n\n1 up\n", "in");
   ASSERT_TRUE(ok) << ok.error().message;
   ASSERT_EQ(ok->size(), 3u);
   EXPECT_EQ((*ok)[2].kind, eng::PointerScript::Event::Kind::Up);
@@ -75,12 +77,11 @@ TEST(PointerScript, ParsesAndReportsTheBadLine) {
     const char* text;
     const char* message;
   };
-  for (const Bad& b : {Bad{"x down 1 2", "in:1: expected a time"},
-                       Bad{"1 down 1", "in:1: expected 'T down X Y'"},
-                       Bad{"1 up 3", "in:1: expected 'T up'"},
-                       Bad{"1 jump", "in:1: unknown action 'jump'"},
-                       Bad{"2 down 1 1\n1 up", "in:2: times must not decrease"},
-                       Bad{"-1 up", "in:1: expected a time"}}) {
+  for (const Bad& b :
+       {Bad{"x down 1 2", "in:1: expected a time"}, Bad{"1 down 1", "in:1: expected 'T down X Y'"},
+        Bad{"1 up 3", "in:1: expected 'T up'"}, Bad{"1 jump", "in:1: unknown action 'jump'"},
+        Bad{"2 down 1 1\n1 up", "in:2: times must not decrease"},
+        Bad{"-1 up", "in:1: expected a time"}}) {
     auto r = eng::PointerScript::parse(b.text, "in");
     ASSERT_FALSE(r) << b.text;
     EXPECT_NE(r.error().message.find(b.message), std::string::npos) << r.error().message;

@@ -85,7 +85,7 @@ TEST(Random, SeededSequencesRepeatAndScriptsComeFirst) {
   a.script({3, 0.25, 99, -5});
   EXPECT_EQ(a.range(0, 8), 3);
   EXPECT_FLOAT_EQ(a.range(0.f, 1.f), 0.25f);
-  EXPECT_EQ(a.range(0, 8), 7);       // clamped below the excluded end
+  EXPECT_EQ(a.range(0, 8), 7);        // clamped below the excluded end
   EXPECT_EQ(a.range(1.f, 2.f), 1.f);  // clamped into the range
   EXPECT_EQ(a.scriptedLeft(), 0u);
 }
@@ -111,8 +111,9 @@ TEST(Trace, LinesAreJsonWithTimeFrameAndEscapedFields) {
   t.stamp(1.5, 90);
   t.event("sound", {{"name", "Horn \"x\"\n"}, {"volume", 0.5f}, {"loop", false}, {"n", 3}});
   ASSERT_EQ(t.lines().size(), 1u);
-  EXPECT_EQ(t.lines()[0],
-            R"({"t":1.5,"f":90,"ev":"sound","name":"Horn \"x\"\n","volume":0.5,"loop":false,"n":3})");
+  EXPECT_EQ(
+      t.lines()[0],
+      R"({"t":1.5,"f":90,"ev":"sound","name":"Horn \"x\"\n","volume":0.5,"loop":false,"n":3})");
   eng::Trace u;
   u.toMemory();
   u.stamp(1.5, 90);

@@ -66,7 +66,8 @@ TEST(Camera, RayThroughTheScreenCentreFollowsTheView) {
   EXPECT_NEAR(r.direction.y, -1.f, 1e-5f);
   const eng::Ray top = cam.screenPointToRay({270, 960}, {540, 960});
   // The top edge is half the vertical field of view away from the centre.
-  EXPECT_NEAR(glm::degrees(std::acos(glm::dot(top.direction, r.direction))), cam.fieldOfView * 0.5f, 1e-3f);
+  EXPECT_NEAR(glm::degrees(std::acos(glm::dot(top.direction, r.direction))), cam.fieldOfView * 0.5f,
+              1e-3f);
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ TEST(Lifecycle, ARecycledCloneIsAFreshCopyAndOldHandlesStayDead) {
   EXPECT_EQ(c2->awakes, original.awakes + 1);  // woken again, as a fresh copy would be
   EXPECT_EQ(second.transform().parent(), &holder.transform());
   EXPECT_EQ(ts.scene.find("/Holder/Template"), &second);
-  // A clone with children is never recycled, and a changed original gets fresh copies.
+  // A changed original gives fresh copies of its new values.
   original.authored = 8;
   ts.scene.destroy(second);
   ts.step();

@@ -60,11 +60,11 @@ TEST_P(RoutineWaitTest, WaitEndsOnFirstFrameAtLeastThatLate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RoutineWaitTest,
-                         ::testing::Values(WaitCase{0.1f, 0.f, 1},      // zero: next frame
-                                           WaitCase{0.1f, -1.f, 1},     // negative: next frame
-                                           WaitCase{0.1f, 0.05f, 1},    // shorter than a frame
-                                           WaitCase{0.1f, 0.1f, 1},     // exactly one frame
-                                           WaitCase{0.1f, 0.15f, 2},    // between frames
+                         ::testing::Values(WaitCase{0.1f, 0.f, 1},       // zero: next frame
+                                           WaitCase{0.1f, -1.f, 1},      // negative: next frame
+                                           WaitCase{0.1f, 0.05f, 1},     // shorter than a frame
+                                           WaitCase{0.1f, 0.1f, 1},      // exactly one frame
+                                           WaitCase{0.1f, 0.15f, 2},     // between frames
                                            WaitCase{1.f / 60, 1.f, 60},  // sums of 1/60 reach 1 s
                                            WaitCase{0.25f, 1.f, 4},
                                            WaitCase{0.3f, 1.f, 4}));  // 1.2 s is the first >= 1
@@ -151,7 +151,7 @@ TEST(Routine, StoppedFromAnotherRoutineInTheSameFrame) {
   auto& r = ts.add<Recorder>("r");
   ts.awake();
   s.victim = &r;
-  s.startRoutine(s.stopOther());                     // resumes first at frame 1
+  s.startRoutine(s.stopOther());                    // resumes first at frame 1
   r.startRoutine("w", r.waits("w", {0.1f, 0.1f}));  // would resume at frame 1 too
   ts.step(3);
   ASSERT_EQ(r.log.size(), 1u);  // only the first step

@@ -27,15 +27,13 @@ TEST_P(EulerTest, RoundTripsIntoZeroTo360) {
   expectNear(o.transform().eulerAngles(), GetParam().expectedRead, 2e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EulerTest,
-                         ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}},
-                                           EulerCase{{0, 350, 0}, {0, 350, 0}},
-                                           EulerCase{{0, -10, 0}, {0, 350, 0}},
-                                           EulerCase{{0, 180, 0}, {0, 180, 0}},
-                                           EulerCase{{0, 370, 0}, {0, 10, 0}},
-                                           EulerCase{{30, 45, 60}, {30, 45, 60}},
-                                           EulerCase{{-30, 200, 10}, {330, 200, 10}},
-                                           EulerCase{{0, 90, 0}, {0, 90, 0}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, EulerTest,
+    ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{0, 350, 0}, {0, 350, 0}},
+                      EulerCase{{0, -10, 0}, {0, 350, 0}}, EulerCase{{0, 180, 0}, {0, 180, 0}},
+                      EulerCase{{0, 370, 0}, {0, 10, 0}}, EulerCase{{30, 45, 60}, {30, 45, 60}},
+                      EulerCase{{-30, 200, 10}, {330, 200, 10}},
+                      EulerCase{{0, 90, 0}, {0, 90, 0}}));
 
 TEST(Transform, YawTurnsForwardTowardsPlusX) {
   test::TestScene ts;

@@ -37,6 +37,12 @@ class Assets {
     return it == map_.end() ? nullptr : it->second.get();
   }
   std::size_t size() const { return map_.size(); }
+  /// Calls f(T&) for every asset of kind T, in name order.
+  template <class T, class F>
+  void forEach(F&& f) const {
+    for (auto& [k, a] : map_)
+      if (auto* t = dynamic_cast<T*>(a.get())) f(*t);
+  }
 
  private:
   static std::string key(std::string_view kind, std::string_view name) {

@@ -40,9 +40,9 @@ fs::path tempDir() {
   return dir;
 }
 
-Outcome cashlap(std::vector<std::string> args) {
+Outcome runProgram(const std::string& program, std::vector<std::string> args) {
   const fs::path out = tempDir() / "out.txt", err = tempDir() / "err.txt";
-  std::vector<std::string> argv{CASHLAP_BINARY_DIR "/app/cashlap"};
+  std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
@@ -62,6 +62,10 @@ Outcome cashlap(std::vector<std::string> args) {
   r.out = slurp(out);
   r.err = slurp(err);
   return r;
+}
+
+Outcome cashlap(std::vector<std::string> args) {
+  return runProgram(CASHLAP_BINARY_DIR "/app/cashlap", std::move(args));
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -190,6 +194,24 @@ TEST(Driver, ScriptedPointerPressesThePushButton) {
       EXPECT_NE(l.find("\"t\":1,"), std::string::npos) << l;  // on the frame of the tap
     }
   EXPECT_EQ(pushes, 1);
+}
+
+TEST(SoundExport, EveryBundledSoundBecomesAPlayableWav) {
+  const fs::path dir = tempDir() / "sounds";
+  Outcome r = runProgram(CASHLAP_BINARY_DIR "/app/cashlap-sounds", {dir.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string data = slurp(e.path());
+    ASSERT_GT(data.size(), 44u) << e.path();
+    EXPECT_EQ(data.substr(0, 4), "RIFF");
+    EXPECT_EQ(data.substr(8, 8), "WAVEfmt ");
+    ++files;
+  }
+  // The single clips, the variants of "Money", "Angry" and "Horn", the music and the template.
+  EXPECT_GE(files, 35);
+  EXPECT_TRUE(fs::exists(dir / "BgMusic.wav"));
+  EXPECT_EQ(runProgram(CASHLAP_BINARY_DIR "/app/cashlap-sounds", {}).status, 2);
 }
 
 }  // namespace

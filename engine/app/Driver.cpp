@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/StateTrace.h"
 
 namespace eng {
 
@@ -122,6 +123,9 @@ int runHeadless(const Options& opts, const GameHooks& hooks) {
   }
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  // The final state of the top-level components (the managers), through their reflection.
+  for (GameObject* root : scene.roots())
+    for (auto& c : root->components()) traceState(scene.trace(), *c);
   scene.trace().event("end", {{"frames", static_cast<long long>(ran)}});
   scene.trace().flush();
   platform.prefs().save();

@@ -80,7 +80,7 @@ std::uint64_t Trace::count(std::string_view ev) const {
   return 0;
 }
 
-void Trace::event(std::string_view ev, std::initializer_list<TraceField> fields) {
+void Trace::event(std::string_view ev, std::span<const TraceField> fields) {
   if (ev.size() < sizeof(Counter::name)) {
     std::size_t i = 0;
     for (; i < counterCount_; ++i)
@@ -121,6 +121,9 @@ void Trace::event(std::string_view ev, std::initializer_list<TraceField> fields)
         break;
       case TraceValue::Kind::Bool:
         buf_ += fld.value.b ? "true" : "false";
+        break;
+      case TraceValue::Kind::Json:
+        buf_ += fld.value.s;
         break;
     }
   }

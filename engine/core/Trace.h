@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,7 @@ namespace eng {
 
 /// One value of a trace field: text, number, integer or flag.
 struct TraceValue {
-  enum class Kind { Str, Num, Int, Bool };
+  enum class Kind { Str, Num, Int, Bool, Json };
   Kind kind;
   std::string_view s;
   double n = 0;
@@ -27,6 +28,12 @@ struct TraceValue {
   TraceValue(unsigned v) : kind(Kind::Int), i(v) {}
   TraceValue(unsigned long v) : kind(Kind::Int), i(static_cast<long long>(v)) {}
   TraceValue(bool v) : kind(Kind::Bool), b(v) {}
+  /// Text that is already valid JSON (an array, null...), written as it is.
+  static TraceValue json(std::string_view text) {
+    TraceValue v(text);
+    v.kind = Kind::Json;
+    return v;
+  }
 };
 
 struct TraceField {
@@ -56,7 +63,10 @@ class Trace {
     f_ = f;
   }
 
-  void event(std::string_view ev, std::initializer_list<TraceField> fields = {});
+  void event(std::string_view ev, std::initializer_list<TraceField> fields = {}) {
+    event(ev, std::span<const TraceField>(fields.begin(), fields.size()));
+  }
+  void event(std::string_view ev, std::span<const TraceField> fields);
 
   /// How many events of this name happened so far (counted even when the trace is disabled;
   /// the first 32 distinct names are counted).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/DescribeNames.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -231,29 +233,10 @@ TEST(Prefs, ReadsTheSavedLevelAtCreationOnly) {
 // ---------------------------------------------------------------------------------------------
 // Reflection and registration.
 
-struct Names : eng::DescribeAdapter {
-  std::vector<std::string> fields, methods;
-  void add(std::string_view n) { fields.emplace_back(n); }
-  void field(std::string_view n, bool&) override { add(n); }
-  void field(std::string_view n, int&) override { add(n); }
-  void field(std::string_view n, float&) override { add(n); }
-  void field(std::string_view n, eng::Vec2&) override { add(n); }
-  void field(std::string_view n, eng::Curve&) override { add(n); }
-  void enumField(std::string_view n, int&, std::span<const std::string_view>) override { add(n); }
-  void refField(std::string_view n, const eng::RefSlot&) override { add(n); }
-  void refListField(std::string_view n, const eng::RefListSlot&) override { add(n); }
-  void assetField(std::string_view n, const eng::AssetSlot&) override { add(n); }
-  void methodEntry(std::string_view n, const std::function<void()>&) override {
-    methods.emplace_back(n);
-  }
-  using eng::DescribeAdapter::field;
-};
+using Names = test::DescribeNames;
 
 Names describe(eng::Component& c) {
-  Names n;
-  n.setSelf(&c);
-  c.describe(n);
-  return n;
+  return Names::of(c);
 }
 
 TEST(Reflection, FieldsInDeclaredOrderAndBindableMethods) {

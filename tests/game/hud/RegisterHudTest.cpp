@@ -10,35 +10,12 @@
 #include "engine/scene/Scene.h"
 #include "game/hud/RegisterHud.h"
 #include "game/hud/UiManager.h"
+#include "tests/support/DescribeNames.h"
 #include "tests/support/TestScene.h"
 
 namespace {
 
-// Records every field and method name a component describes, in order.
-struct Names : eng::DescribeAdapter {
-  std::vector<std::string> fields, methods;
-  void add(std::string_view n) { fields.emplace_back(n); }
-  void field(std::string_view n, bool&) override { add(n); }
-  void field(std::string_view n, int&) override { add(n); }
-  void field(std::string_view n, float&) override { add(n); }
-  void field(std::string_view n, std::string&) override { add(n); }
-  void field(std::string_view n, eng::Vec2&) override { add(n); }
-  void field(std::string_view n, eng::Vec3&) override { add(n); }
-  void field(std::string_view n, eng::Color&) override { add(n); }
-  void field(std::string_view n, eng::Curve&) override { add(n); }
-  void field(std::string_view n, eng::EventHook&) override { add(n); }
-  void field(std::string_view n, std::vector<std::string>&) override { add(n); }
-  void field(std::string_view n, std::vector<eng::Vec3>&) override { add(n); }
-  void enumField(std::string_view n, int&, std::span<const std::string_view>) override { add(n); }
-  void refField(std::string_view n, const eng::RefSlot&) override { add(n); }
-  void refListField(std::string_view n, const eng::RefListSlot&) override { add(n); }
-  void assetField(std::string_view n, const eng::AssetSlot&) override { add(n); }
-  void recordListField(std::string_view n, const eng::RecordListSlot&) override { add(n); }
-  void methodEntry(std::string_view n, const std::function<void()>&) override {
-    methods.emplace_back(n);
-  }
-  using eng::DescribeAdapter::field;
-};
+using Names = test::DescribeNames;
 
 struct DescribeCase {
   const char* type;

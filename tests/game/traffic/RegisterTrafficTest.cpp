@@ -6,21 +6,12 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Describe.h"
 #include "game/traffic/RegisterTraffic.h"
+#include "tests/support/DescribeNames.h"
 #include "tests/support/TestScene.h"
 
 namespace {
 
-// Records every field and method name a component describes, in order.
-struct Names : eng::DescribeAdapter {
-  std::vector<std::string> fields, methods;
-  void add(std::string_view n) { fields.emplace_back(n); }
-  void refField(std::string_view n, const eng::RefSlot&) override { add(n); }
-  void refListField(std::string_view n, const eng::RefListSlot&) override { add(n); }
-  void methodEntry(std::string_view n, const std::function<void()>&) override {
-    methods.emplace_back(n);
-  }
-  using eng::DescribeAdapter::field;
-};
+using Names = test::DescribeNames;
 
 struct DescribeCase {
   const char* type;

@@ -4,6 +4,7 @@
 #define GLM_FORCE_RADIANS
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 namespace eng {
@@ -15,6 +16,19 @@ using Quat = glm::quat;
 using Mat4 = glm::mat4;
 /// Colour as (r, g, b, a), each 0..1.
 using Color = glm::vec4;
+
+/// An axis-aligned rectangle: `min` is the corner with the smaller coordinates.
+struct Rect {
+  Vec2 min{0.f};
+  Vec2 max{0.f};
+  Vec2 size() const { return max - min; }
+  Vec2 center() const { return (min + max) * 0.5f; }
+  /// Whether p lies inside, edges included.
+  bool contains(Vec2 p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+  }
+  bool operator==(const Rect&) const = default;
+};
 
 /// Clamps x into [0, 1].
 inline float clamp01(float x) {

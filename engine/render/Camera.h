@@ -13,7 +13,13 @@ struct Ray {
   Vec3 direction{0.f, 0.f, 1.f};  ///< unit length
 };
 
-/// A perspective camera looking along its object's +Z.
+/// A perspective camera looking along its object's +Z, with its object's +X to the right of the
+/// screen and +Y up. Screen points are in pixels with the origin at the bottom-left.
+///
+/// One matrix serves both directions: worldToScreenPoint projects through viewProjection() and
+/// screenPointToRay unprojects through its inverse. Because the camera's right is its local +X
+/// while it looks along +Z, the picture is the mirror image of a right-handed view: triangles
+/// wound counter-clockwise in world space appear clockwise on screen.
 class Camera : public ComponentT<Camera> {
  public:
   float fieldOfView = 60.f;  ///< vertical, degrees
@@ -21,17 +27,44 @@ class Camera : public ComponentT<Camera> {
   float farClip = 1000.f;
   Color background{0.45f, 0.62f, 0.78f, 1.f};
 
-  /// Ray from the camera through a screen point in pixels (origin bottom-left).
-  Ray screenPointToRay(Vec2 pixel, Vec2 screen) const {
-    const float aspect = screen.x / (screen.y > 0 ? screen.y : 1.f);
-    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
-    const float nx = (pixel.x / screen.x) * 2.f - 1.f;
-    const float ny = (pixel.y / screen.y) * 2.f - 1.f;
-    const Vec3 local = glm::normalize(Vec3(nx * tanHalf * aspect, ny * tanHalf, 1.f));
+  /// World to eye space (GL convention: the eye looks down -Z).
+  Mat4 viewMatrix() const {
     const Transform& t = gameObject().transform();
+    const Mat4 world = glm::translate(Mat4(1.f), t.position()) * glm::mat4_cast(t.rotation());
+    // Local +Z forward becomes eye -Z; +X and +Y stay.
+    return glm::scale(Mat4(1.f), Vec3(1.f, 1.f, -1.f)) * glm::inverse(world);
+  }
+  /// Eye to clip space for a screen of this aspect (width / height).
+  Mat4 projectionMatrix(float aspect) const {
+    return glm::perspective(glm::radians(fieldOfView), aspect > 0.f ? aspect : 1.f, nearClip,
+                            farClip);
+  }
+  /// projectionMatrix(aspect of `screen`) * viewMatrix().
+  Mat4 viewProjection(Vec2 screen) const {
+    return projectionMatrix(screen.x / (screen.y > 0.f ? screen.y : 1.f)) * viewMatrix();
+  }
+
+  /// Pixel position (x, y) of a world point and its depth z in 0..1 (0 at the near plane);
+  /// z < 0 or > 1 means the point is outside the depth range (behind the camera: z > 1 or w < 0
+  /// gives a point that is not on screen).
+  Vec3 worldToScreenPoint(Vec3 world, Vec2 screen) const {
+    const Vec4 clip = viewProjection(screen) * Vec4(world, 1.f);
+    if (clip.w <= 0.f) return Vec3(-1.f, -1.f, 2.f);
+    const Vec3 ndc = Vec3(clip) / clip.w;
+    return Vec3((ndc.x * 0.5f + 0.5f) * screen.x, (ndc.y * 0.5f + 0.5f) * screen.y,
+                ndc.z * 0.5f + 0.5f);
+  }
+
+  /// Ray from the camera's position through a screen point in pixels (origin bottom-left).
+  Ray screenPointToRay(Vec2 pixel, Vec2 screen) const {
+    const Mat4 inv = glm::inverse(viewProjection(screen));
+    const float nx = (pixel.x / (screen.x > 0.f ? screen.x : 1.f)) * 2.f - 1.f;
+    const float ny = (pixel.y / (screen.y > 0.f ? screen.y : 1.f)) * 2.f - 1.f;
+    const Vec4 nearP = inv * Vec4(nx, ny, -1.f, 1.f);
+    const Vec4 farP = inv * Vec4(nx, ny, 1.f, 1.f);
     Ray r;
-    r.origin = t.position();
-    r.direction = glm::normalize(t.rotation() * local);
+    r.origin = gameObject().transform().position();
+    r.direction = glm::normalize(Vec3(farP) / farP.w - Vec3(nearP) / nearP.w);
     return r;
   }
   void describe(Describe& d) override {

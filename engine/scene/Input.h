@@ -14,8 +14,15 @@ class Input {
   /// Position of the first touch; only meaningful when touchCount() > 0.
   Vec2 touchPosition() const { return touchPos_; }
   Vec2 screenSize() const { return screen_; }
+  /// The part of the screen clear of notches, rounded corners and system bars, in pixels with
+  /// the origin at the bottom-left; the whole screen unless the window system says otherwise.
+  Rect safeArea() const {
+    return safe_.size().x > 0.f && safe_.size().y > 0.f ? safe_ : Rect{Vec2(0.f), screen_};
+  }
 
   void setScreenSize(Vec2 s) { screen_ = s; }
+  /// Sets the safe area; an empty rectangle means the whole screen.
+  void setSafeArea(Rect r) { safe_ = r; }
   void setMouse(bool down, Vec2 pos) {
     mouseDown_ = down;
     mousePos_ = pos;
@@ -31,6 +38,7 @@ class Input {
   int touchCount_ = 0;
   Vec2 touchPos_{0.f};
   Vec2 screen_{540.f, 960.f};
+  Rect safe_{};
 };
 
 }  // namespace eng

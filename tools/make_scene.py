@@ -4,6 +4,10 @@ the synthesised sounds. Run it after changing the layout: `python3 tools/make_sc
 import json
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scene_forms as forms  # noqa: E402
 
 LEVEL_SPACING = 40.0
 
@@ -111,10 +115,12 @@ def level_object(i, d):
                 rotation=[0, yaw_towards(d["road"][0], d["road"][1]), 0]),
             obj("Route", children=route_nodes),
             obj("Traffic", children=traffic),
+            obj("Scenery", components=[forms.level_scenery(d, seed=i * 17 + 3)]),
         ])
 
 
-def runner_body(name, engine, has_animator, size, center, chassis, chassis_y, mass):
+def runner_body(name, engine, has_animator, size, center, chassis, chassis_y, mass, parts,
+                bottom):
     """A runner body. Its own box (`selfPlayer`) is what traffic hits; it stays off until the
     runner has left the origin, and goes off again at the end of the lap and at a crash. The
     low chassis box (`col`) sits under the height of every vehicle's box, so traffic never hits
@@ -134,16 +140,36 @@ def runner_body(name, engine, has_animator, size, center, chassis, chassis_y, ma
     ]
     if has_animator:
         comps.append(comp("Animator", states=["StartRun", "CashCarry", "LapDone", "HitHuman", "Exit"]))
+    mesh = forms.model(parts)
+    if has_animator:
+        mesh["fields"]["runStates"] = ["StartRun", "CashCarry"]
     return obj(name, active=False, components=comps, children=[
-        obj("Mesh"),
+        obj("Mesh", components=[mesh]),
         obj("Chassis", position=[0, chassis_y, 0], components=[comp("BoxCollider", size=chassis)]),
-        obj("Shadow", components=[comp("Sprite", color=[0, 0, 0, 0])]),
-        obj("Stash", active=False, position=[0, 0.8, 0], scale=[0.6, 0.4, 0.6]),
+        # The shadow lies flat on the road under the body.
+        obj("Shadow", position=[0, bottom + 0.03, 0], rotation=[90, 0, 0],
+            scale=[size[0] * 1.3, size[2] * 1.15, 1],
+            components=[comp("Sprite", image="Blob", color=[0, 0, 0, 0])]),
+        obj("Stash", active=False, position=[0, 0.8, 0], scale=[0.6, 0.4, 0.6],
+            components=[forms.model(forms.cash_stash_parts())]),
         obj("Spill", components=[comp("SoundSource")]),
-        obj("Flush", components=[comp("ParticleEffect", duration=1.0, loop=True)]),
-        obj("Flash", active=False, components=[comp("ParticleEffect", duration=0.4)]),
-        obj("Smoke", active=False, components=[comp("ParticleEffect", duration=3.0, loop=True)]),
-        obj("Spread", active=False, components=[comp("ParticleEffect", duration=1.0)]),
+        # A flurry of notes while the cash is on board.
+        obj("Flush", position=[0, 0.6, 0], components=[comp(
+            "ParticleEffect", duration=1.0, loop=True, style="Money", count=10, speed=1.2,
+            size=0.35, endSize=1.0, lifetime=0.9, gravity=2.0, color=forms.hex_rgba(forms.NOTE),
+            endColor=forms.hex_rgba(forms.NOTE, 0))]),
+        obj("Flash", active=False, components=[comp(
+            "ParticleEffect", duration=0.4, style="Flash", count=6, speed=3.0, size=1.6,
+            endSize=2.5, lifetime=0.35, color=forms.hex_rgba("#FFF3B0"),
+            endColor=forms.hex_rgba(forms.DANGER, 0))]),
+        obj("Smoke", active=False, components=[comp(
+            "ParticleEffect", duration=3.0, loop=True, style="Smoke", count=14, speed=0.8,
+            size=0.8, endSize=3.0, lifetime=2.2, gravity=-0.6, color=[0.25, 0.26, 0.3, 0.7],
+            endColor=[0.5, 0.5, 0.55, 0])]),
+        obj("Spread", active=False, components=[comp(
+            "ParticleEffect", duration=1.0, style="Money", count=24, speed=5.0, size=0.4,
+            endSize=1.0, lifetime=1.0, gravity=9.0, color=forms.hex_rgba(forms.NOTE),
+            endColor=forms.hex_rgba(forms.BAND, 0))]),
     ])
 
 
@@ -155,12 +181,19 @@ def runner_slot(name, color):
             # Runners travel at y 0.5 (the levels' runner origins); the road is at y 0 and
             # every vehicle's box starts at y 0.5.
             runner_body("Car", "CarEngineLoop", False, [1.2, 0.8, 2.2], [0, 0, 0],
-                        [1.1, 0.3, 2.0], -0.25, 25.0),
+                        [1.1, 0.3, 2.0], -0.25, 25.0, forms.car_parts(forms.RUNNER_COLORS[color]),
+                        -0.5),
             runner_body("Human", "HumanSteps", True, [0.6, 1.6, 0.6], [0, 0.32, 0],
-                        [0.5, 0.3, 0.5], -0.3, 25.0),
+                        [0.5, 0.3, 0.5], -0.3, 25.0, forms.human_parts(forms.RUNNER_COLORS[color]),
+                        -0.48),
             runner_body("Bike", "CarEngineLoop", False, [0.6, 1.0, 1.8], [0, 0.02, 0],
-                        [0.5, 0.3, 1.6], -0.3, 40.0),
+                        [0.5, 0.3, 1.6], -0.3, 40.0, forms.bike_parts(forms.RUNNER_COLORS[color]),
+                        -0.5),
         ])
+
+
+VEHICLE_FORMS = {"cop": forms.police_parts, "taxi": forms.taxi_parts, "heavy": forms.truck_parts,
+                 "train": forms.train_parts}
 
 
 def vehicle(name, kind, size):
@@ -171,6 +204,7 @@ def vehicle(name, kind, size):
         # Moved by its trip; kinematic, so it pushes a wreck it runs into.
         comp("RigidBody", isKinematic=True, useGravity=False),
         comp("BoxCollider", size=size, center=[0, size[1] * 0.5, 0]),
+        forms.model(VEHICLE_FORMS[kind](), shadow=size[0] * 0.9),
     ], children=[
         # The trigger ahead of the vehicle: runners honk, pedestrians are honked at.
         obj("Ahead", tag="Trafic", position=[0, 0, size[2] * 0.5 + 2.0],
@@ -319,9 +353,14 @@ def pedestrian_prefab():
         # Stands 0.33 above the ground: the capsule reaches down to money lying there.
         comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.4, 0]),
     ], children=[
-        obj("Mesh"),
-        obj("Stars", components=[comp("ParticleEffect", duration=0.6)]),
-        obj("Icon", active=False, components=[comp("Sprite", color=[1, 1, 1, 0])]),
+        obj("Mesh", components=[forms.model(forms.pedestrian_parts(
+            forms.BUILDINGS[0], forms.SKIN[0], "#4A4E69"))]),
+        obj("Stars", position=[0, 1.6, 0], components=[comp(
+            "ParticleEffect", duration=0.6, style="Stars", count=8, speed=2.0, size=0.5,
+            endSize=0.6, lifetime=0.8, gravity=3.0, color=forms.hex_rgba(forms.ROUTE),
+            endColor=forms.hex_rgba(forms.ROUTE, 0))]),
+        obj("Icon", active=False, position=[0, 2.2, 0], rotation=[58, 0, 0], scale=[0.8, 0.4, 1],
+            components=[comp("Sprite", image="Note", color=[1, 1, 1, 0])]),
     ])
 
 
@@ -330,6 +369,7 @@ def money_prefab():
         comp("MoneyUnit", moneyMang="/Game", rgbd="."),
         comp("RigidBody", mass=0.05, drag=0.5),
         comp("BoxCollider", size=[0.3, 0.05, 0.15]),
+        forms.model(forms.banknote_parts()),
     ])
 
 
@@ -337,81 +377,131 @@ def bind(target, component, method):
     return {"target": target, "component": component, "method": method}
 
 
-def button(name, pos, *bindings):
-    """A HUD button: its rectangle and its click bindings."""
-    return obj(name, components=[comp("UiRect", anchoredPosition=pos, size=[220, 80]),
-                                 comp("UiButton", onClick=list(bindings))])
+def button(name, pos, label, *bindings, size=(480, 170), color=forms.ROUTE, text_color=forms.DARK,
+           anchor=(0.5, 0.5), text_size=72):
+    """A HUD button: its rectangle, its picture, its caption and its click bindings."""
+    return obj(name, components=[forms.ui_rect(anchor, pos, size),
+                                 forms.ui_image(color, 1.0, "Button"),
+                                 comp("UiButton", onClick=list(bindings))],
+               children=[obj("Label", components=[
+                   forms.ui_text(label, text_size, text_color, outline=0.0)])])
+
+
+def panel(name, color, alpha, active, texts, buttons):
+    """A full-screen panel; its texts and buttons sit inside the screen's safe area."""
+    return obj(name, active=active, components=[forms.ui_image(color, alpha)], children=[
+        obj("Safe", components=[comp("UiSafeArea")], children=list(texts) + list(buttons))])
+
+
+def label(name, text, size, color, alpha, pos, box=(1000, 200), anchor=(0.5, 0.5)):
+    return obj(name, components=[forms.ui_rect(anchor, pos, box),
+                                 forms.ui_text(text, size, color, alpha)])
 
 
 def hud():
-    board = [{"Color": c, "BaseImg": "/Hud/FleetBoard/%s" % c, "CrossImg": "/Hud/FleetBoard/%s/Cross" % c}
-             for c in ("Red", "Blue", "Green")]
+    board = [{"Color": c, "BaseImg": "/Hud/Top/FleetBoard/%s" % c,
+              "CrossImg": "/Hud/Top/FleetBoard/%s/Cross" % c} for c in ("Red", "Blue", "Green")]
 
-    def popups(name, height, time):
-        return obj(name, components=[comp("NotificationMessageParent", Height=height, Time=time,
-                                          TAnim="/Game", messageList="%s/*" % ".")],
+    def popups(name, text, color, position, height, time):
+        return obj(name, position=position,
+                   components=[comp("NotificationMessageParent", Height=height, Time=time,
+                                    TAnim="/Game", messageList="%s/*" % ".")],
                    children=[obj("Msg%d" % i, active=False, components=[
-                       comp("NotificationMessage", parent="..", SpritesList=["."], TextList=["."]),
-                       comp("Sprite", color=[1, 1, 1, 0]),
-                       comp("WorldTextLabel", text="CASH!" if "Cash" in name else "+$$$",
-                            color=[1, 1, 1, 0])]) for i in range(3)])
+                       comp("NotificationMessage", parent="..", SpritesList=["Icon"],
+                            TextList=["."]),
+                       comp("WorldTextLabel", text=text, size=1.6, color=forms.hex_rgba(color, 0),
+                            outlineColor=forms.hex_rgba(forms.DARK), outlineWidth=0.3)],
+                       children=[obj("Icon", position=[0, 1.9, 0], rotation=[58, 0, 0],
+                                     scale=[2.2, 1.1, 1],
+                                     components=[comp("Sprite", image="Note",
+                                                      color=[1, 1, 1, 0])])])
+                             for i in range(3)])
 
+    gold, white, dark = forms.ROUTE, forms.WHITE, forms.DARK
     return obj("Hud", components=[
+        comp("UiCanvas", referenceResolution=[1080, 1920]),
         comp("UiManager", root="/Game", ele=".", effect=".", Tanim="/Game"),
-        comp("UiElements", ui=".", car="FleetBoard", trafic="Radar", traficlight="TrafficLight",
-             anger="AngerMeter", push="/PushButton", clock="Clock", Tanim="/Game", effects=".",
+        comp("UiElements", ui=".", car="Top/FleetBoard", trafic="Top/Radar",
+             traficlight="Top/TrafficLight", anger="AngerMeter", push="/PushButton",
+             clock="Clock", Tanim="/Game", effects=".",
              HomeBg="Home", LevelBg="LevelCleared", LevelFailBg="LevelFailed",
-             AllLevelCompleteBg="AllComplete", PlayButton="Home/Play",
-             LoadNextLevel="LevelCleared/Next", Restart="LevelFailed/Retry",
-             ReStartGame="AllComplete/Again", RateUs="AllComplete/Rate", GameName="Home/Title",
-             CompanyName="Home/Maker", LevelChnageMessage="LevelCleared/Message",
-             LevelFailMessage="LevelFailed/Message", AllLevelComplete="AllComplete/Message"),
+             AllLevelCompleteBg="AllComplete", PlayButton="Home/Safe/Play",
+             LoadNextLevel="LevelCleared/Safe/Next", Restart="LevelFailed/Safe/Retry",
+             ReStartGame="AllComplete/Safe/Again", RateUs="AllComplete/Safe/Rate",
+             GameName="Home/Safe/Title", CompanyName="Home/Safe/Maker",
+             LevelChnageMessage="LevelCleared/Safe/Message",
+             LevelFailMessage="LevelFailed/Safe/Message",
+             AllLevelComplete="AllComplete/Safe/Message"),
         comp("UiEffects", ui=".", ele=".", Tanim="/Game"),
     ], children=[
-        obj("Home", components=[comp("UiImage", color=[0.05, 0.05, 0.1, 0.8])], children=[
-            obj("Title", components=[comp("UiTextLabel", text="CASH LAP", color=[1, 0.85, 0.2, 1])]),
-            obj("Maker", components=[comp("UiTextLabel", text="a tiny heist", color=[1, 1, 1, 1])]),
-            button("Play", [0, -120], bind("/Hud", "UiEffects", "StartButtonPressed")),
+        # The in-play HUD along the top of the safe area: fleet board, light, radar, sound.
+        obj("Top", components=[comp("UiSafeArea")], children=[
+            obj("FleetBoard", components=[forms.ui_rect((0, 1), (40, -40), (420, 150), pivot=(0, 1)),
+                                          comp("CarDisplaySystem", ui="/Hud", DisplayUnit=board)],
+                children=[
+                    obj(c, components=[forms.ui_rect((0, 0.5), (75 + 135 * k, 0), (120, 120)),
+                                       forms.ui_image(white, 1.0, "Runner" + c)],
+                        children=[obj("Cross", active=False, components=[
+                            forms.ui_rect((0.5, 0.5), (0, 0), (150, 150)),
+                            forms.ui_image(white, 0.0, "Cross")])])
+                    for k, c in enumerate(("Red", "Blue", "Green"))]),
+            obj("TrafficLight", components=[
+                forms.ui_rect((0.5, 1), (0, -40), (170, 170), pivot=(0.5, 1)),
+                comp("LightSystem", ui="/Hud", Bg=".", Red="LightRed", Ready="LightReady",
+                     Green="LightGreen", Hold="LightHold"),
+                forms.ui_image(white, 0.0, "LightRed")]),
+            obj("Radar", components=[forms.ui_rect((1, 1), (-210, -60), (60, 260), pivot=(0.5, 1)),
+                                     comp("TraficDisplaySystem", ui="/Hud", MovingIcon="Icons/*")],
+                children=[obj("Icons", components=[forms.ui_rect((0.5, 0), (0, 30), (60, 60))],
+                              children=[obj("I%d" % i, active=False, components=[
+                                  forms.ui_rect((0.5, 0.5), (0, 0), (44, 44)),
+                                  forms.ui_image(forms.DANGER, 1.0, "Round")]) for i in range(4)])]),
+            button("Sound", [-40, -40], "\u266a", bind("/Game", "AudioManager", "toggleMute"),
+                   size=(130, 130), color=forms.DARK, text_color=white, anchor=(1, 1),
+                   text_size=80),
         ]),
-        obj("LevelCleared", active=False, components=[comp("UiImage", color=[0.05, 0.2, 0.05, 0])], children=[
-            obj("Message", components=[comp("UiTextLabel", text="LEVEL CLEARED", color=[1, 1, 1, 0])]),
-            button("Next", [-800, -120], bind("/Hud", "UiEffects", "NextLevelPressed"),
-                   bind("/Game", "LevelManager", "LoadNextLevel")),
-        ]),
-        obj("LevelFailed", active=False, components=[comp("UiImage", color=[0.25, 0.02, 0.02, 0])], children=[
-            obj("Message", components=[comp("UiTextLabel", text="THE CROWD RIOTS", color=[1, 1, 1, 0])]),
-            button("Retry", [-800, -120], bind("/Hud", "UiEffects", "ReloadLevel")),
-        ]),
-        obj("AllComplete", active=False, components=[comp("UiImage", color=[0.1, 0.08, 0.0, 0])], children=[
-            obj("Message", components=[comp("UiTextLabel", text="ALL LEVELS DONE", color=[1, 1, 1, 0])]),
-            button("Again", [-800, -120], bind("/Hud", "UiEffects", "RemoveLevelComplete")),
-            button("Rate", [-800, -220], bind("/Hud", "UiManager", "RateUs")),
-        ]),
-        # The sound on/off control.
-        button("Sound", [230, 440], bind("/Game", "AudioManager", "toggleMute")),
-        obj("FleetBoard", components=[comp("CarDisplaySystem", ui="..", DisplayUnit=board)], children=[
-            obj(c, components=[comp("UiImage", color=[1, 1, 1, 1])], children=[
-                obj("Cross", active=False, components=[comp("UiImage", color=[1, 1, 1, 0])])])
-            for c in ("Red", "Blue", "Green")]),
-        popups("CashPopups", 2.0, 1.0),
-        popups("LapPopups", 3.0, 1.2),
-        obj("TrafficLight", components=[
-            comp("LightSystem", ui="..", Bg=".", Red="LightRed", Ready="LightReady",
-                 Green="LightGreen", Hold="LightHold"),
-            comp("UiImage", color=[1, 1, 1, 0])]),
-        obj("Radar", components=[comp("TraficDisplaySystem", ui="..", MovingIcon="Icons/*")],
-            children=[obj("Icons", children=[obj("I%d" % i, active=False, components=[comp("UiRect")])
-                                             for i in range(4)])]),
-        obj("AngerMeter", components=[comp("AngerMeter", ele="..", Bg="Meter/Bg", Inner="Meter/Inner",
-                                           text="Meter/Caption", parent="Meter")],
+        panel("Home", dark, 0.8, True, [
+            label("Title", "CASH LAP", 200, gold, 1.0, (0, 420), (1040, 260)),
+            label("Maker", "a tiny heist", 64, white, 1.0, (0, 250), (1000, 100)),
+        ], [button("Play", [0, -160], "PLAY", bind("/Hud", "UiEffects", "StartButtonPressed"))]),
+        panel("LevelCleared", "#1E6B3A", 0.0, False, [
+            label("Message", "LEVEL CLEARED", 110, white, 0.0, (0, 300), (1040, 200)),
+        ], [button("Next", [-800, -160], "NEXT", bind("/Hud", "UiEffects", "NextLevelPressed"),
+                   bind("/Game", "LevelManager", "LoadNextLevel"))]),
+        panel("LevelFailed", "#7A1F1A", 0.0, False, [
+            label("Message", "THE CROWD RIOTS", 100, white, 0.0, (0, 300), (1040, 200)),
+        ], [button("Retry", [-800, -160], "RETRY", bind("/Hud", "UiEffects", "ReloadLevel"))]),
+        panel("AllComplete", "#5A4A12", 0.0, False, [
+            label("Message", "ALL LEVELS DONE", 100, white, 0.0, (0, 300), (1040, 200)),
+        ], [button("Again", [-800, -160], "PLAY AGAIN",
+                   bind("/Hud", "UiEffects", "RemoveLevelComplete")),
+            button("Rate", [-800, -380], "RATE US", bind("/Hud", "UiManager", "RateUs"),
+                   color=white)]),
+        popups("CashPopups", "CASH!", gold, [0, 3, 9], 2.0, 1.0),
+        popups("LapPopups", "+$$$", forms.NOTE, [0, 3, 2], 3.0, 1.2),
+        # The temper meter and the level clock stand in the world above the play area, facing
+        # the camera.
+        obj("AngerMeter", position=[0, 14, 24], rotation=[58, 0, 0],
+            components=[comp("AngerMeter", ele="..", Bg="Meter/Bg", Inner="Meter/Inner",
+                             text="Meter/Caption", parent="Meter")],
             children=[obj("Meter", active=False, children=[
-                obj("Bg", components=[comp("Sprite", color=[0.2, 0.2, 0.2, 0])]),
-                obj("Inner", scale=[0, 1, 1], components=[comp("Sprite", color=[0.9, 0.1, 0.1, 0])]),
-                obj("Caption", components=[comp("WorldTextLabel", text="PUBLIC TEMPER", color=[1, 1, 1, 0])]),
+                obj("Bg", scale=[12, 1.2, 1], components=[
+                    comp("Sprite", image="Button", color=forms.hex_rgba(dark, 0))]),
+                obj("Inner", position=[0, 0, -0.02], scale=[0, 0.8, 1], components=[
+                    comp("Sprite", image="Button", color=forms.hex_rgba(forms.DANGER, 0),
+                         pivot=[0, 0.5])]),
+                obj("Caption", position=[0, 1.4, 0], components=[
+                    comp("WorldTextLabel", text="PUBLIC TEMPER", size=1.1,
+                         color=forms.hex_rgba(white, 0), outlineColor=forms.hex_rgba(dark),
+                         outlineWidth=0.3)]),
             ])]),
-        obj("Clock", components=[comp("Clock", ele="..", parent="Face", Bg="Face", Hand="Face/Hand")],
-            children=[obj("Face", active=False, components=[comp("Sprite", color=[1, 1, 1, 0])],
-                          children=[obj("Hand", components=[comp("Sprite", color=[1, 1, 1, 0])])])]),
+        obj("Clock", position=[13, 14, 24], rotation=[58, 0, 0],
+            components=[comp("Clock", ele="..", parent="Face", Bg="Face", Hand="Face/Hand")],
+            children=[obj("Face", active=False, scale=[4, 4, 1],
+                          components=[comp("Sprite", image="Round", color=[1, 1, 1, 0])],
+                          children=[obj("Hand", position=[0, 0, -0.02], components=[
+                              comp("Sprite", image="Button", color=forms.hex_rgba(dark, 0),
+                                   pivot=[0.5, 0])], scale=[0.08, 0.45, 1])])]),
     ])
 
 
@@ -425,8 +515,7 @@ def scene():
         "curves": {"runnerLeg": {"keys": [[0, 0, 0.4, 0.4], [1, 1, 0.4, 0.4]]}},
         "sounds": SOUNDS,
         "materials": {"ButtonMat": {"colors": {"_Color": [0.9, 0.15, 0.15, 1]}}},
-        "images": {"LightRed": {"tint": [1, 0.1, 0.1, 1]}, "LightReady": {"tint": [1, 0.8, 0.1, 1]},
-                   "LightGreen": {"tint": [0.1, 1, 0.2, 1]}, "LightHold": {"tint": [1, 0.5, 0.1, 1]}},
+        "images": forms.IMAGES,
         "prefabs": {"Pedestrian": pedestrian_prefab(), "Money": money_prefab()},
         "objects": [
             game_object(),
@@ -440,7 +529,8 @@ def scene():
                             comp("TouchSensor", sensor="/PushButton", mask=256,
                                  OnClickAction=[{"target": "/PushButton", "component": "PushButton", "method": "ButtonPushed"}],
                                  OnClickRevokedAction=[{"target": "/PushButton", "component": "PushButton", "method": "PushButtonReleased"}])]),
-            obj("Ground", position=[0, -0.5, 0], components=[comp("BoxCollider", size=[400, 1, 60])]),
+            obj("Ground", position=[0, -0.5, 0], components=[comp("BoxCollider", size=[400, 1, 60])],
+                children=[obj("Grass", position=[0, 0.5, 0], components=[forms.ground()])]),
             obj("Levels", children=[level_object(i, d) for i, d in enumerate(LEVELS)]),
             obj("Fleet", children=[runner_slot("Red", "Red"), runner_slot("Blue", "Blue"),
                                    runner_slot("Green", "Green")]),
@@ -459,7 +549,8 @@ def scene():
             obj("PushButton", position=[0, 1, -22], scale=[3.5, 3.5, 3.5], layer=8, components=[
                 comp("PushButton", ui="/Hud", ButtonMat="ButtonMat", before=[0.9, 0.15, 0.15, 1],
                      after=[0.5, 0.05, 0.05, 1], coll=["."]),
-                comp("BoxCollider", size=[1, 0.5, 1])]),
+                comp("BoxCollider", size=[1, 0.5, 1]),
+                forms.model(forms.push_button_parts())]),
             hud(),
         ],
     }

@@ -1,0 +1,397 @@
+"""The look of the bundled scene: models built from primitive parts, level scenery and the
+palette. tools/make_scene.py places these forms on the scene's objects.
+
+Model parts are records of the engine's Model component: a primitive shape with its place,
+turn and size in the model's own space (Y up, +Z forward, metres), and a colour, or a material
+whose colour "_Color" is read every frame."""
+import math
+import random
+
+# The palette (sRGB).
+GRASS = "#A8D5A2"
+GRASS_DARK = "#93C68C"
+ROAD = "#5B6270"
+LANE = "#F4F1E8"
+SIDEWALK = "#D9D4C7"
+BUILDINGS = ["#F2C6A0", "#E8A798", "#B8C7E0", "#F5E1A4"]
+ROOFS = ["#D9A27A", "#CC8676", "#93A6C6", "#DCC47E"]
+ROUTE = "#FFD84D"
+NOTE = "#5CC46A"
+BAND = "#2E8B57"
+POLICE = "#2F5BD3"
+TAXI = "#F6C431"
+HEAVY = "#E07A3F"
+TRAIN = "#9B59B6"
+BUTTON_BASE = "#3A3F4B"
+DANGER = "#E8483B"
+DARK = "#22252B"
+WHITE = "#FFFFFF"
+GLASS = "#CFE3F2"
+TYRE = "#2B2E35"
+SKIN = ["#F1C27D", "#E0AC69", "#C68642", "#8D5524", "#FFDBAC"]
+TRUNK = "#8A6A4F"
+LEAVES = ["#6DBE6A", "#5AAE62", "#7CC77A"]
+RAIL = "#8C8F99"
+SLEEPER = "#8A6A4F"
+
+RUNNER_COLORS = {"Red": "#E8483B", "Blue": "#3E7BE0", "Green": "#36B36A"}
+
+
+def part(shape, position=(0, 0, 0), size=(1, 1, 1), color=WHITE, rotation=None, material=None,
+         pose=None):
+    p = {"shape": shape, "position": list(position), "size": list(size), "color": color}
+    if rotation is not None:
+        p["rotation"] = list(rotation)
+    if material is not None:
+        p["material"] = material
+    if pose is not None:
+        p["pose"] = pose
+    return p
+
+
+def model(parts, static=False, shadow=0.0):
+    fields = {"parts": list(parts)}
+    if static:
+        fields["isStatic"] = True
+    if shadow:
+        fields["shadow"] = shadow
+    return {"type": "Model", "fields": fields}
+
+
+def wheel(x, y, z, radius, width=0.22):
+    # A cylinder's axis is its Y: turned about Z it rolls along Z.
+    return part("Cylinder", (x, y, z), (radius * 2, width, radius * 2), TYRE, rotation=(0, 0, 90))
+
+
+# ---- runners (origin at the body's centre, 0.5 above the road) ----
+
+def car_parts(color):
+    return [
+        part("RoundedBox", (0, -0.12, 0), (1.2, 0.46, 2.2), color),
+        part("RoundedBox", (0, 0.27, -0.15), (1.0, 0.36, 1.1), color),
+        part("Box", (0, 0.27, 0.41), (0.9, 0.28, 0.04), GLASS),
+        part("Box", (0, 0.27, -0.71), (0.9, 0.26, 0.04), GLASS),
+        part("Box", (0.42, -0.05, 1.1), (0.22, 0.1, 0.03), "#FFF6C8"),
+        part("Box", (-0.42, -0.05, 1.1), (0.22, 0.1, 0.03), "#FFF6C8"),
+        wheel(0.58, -0.3, 0.68, 0.2), wheel(-0.58, -0.3, 0.68, 0.2),
+        wheel(0.58, -0.3, -0.68, 0.2), wheel(-0.58, -0.3, -0.68, 0.2),
+    ]
+
+
+def human_parts(color, skin=SKIN[0], trousers="#3B4A6B"):
+    """A running human about 1.5 tall with a big head; limbs swing with the run pose."""
+    return [
+        part("Box", (0.12, -0.22, 0), (0.18, 0.5, 0.2), trousers, pose="LegLeft"),
+        part("Box", (-0.12, -0.22, 0), (0.18, 0.5, 0.2), trousers, pose="LegRight"),
+        part("RoundedBox", (0, 0.25, 0), (0.5, 0.5, 0.3), color, pose="Body"),
+        part("Box", (0.32, 0.25, 0), (0.13, 0.45, 0.15), color, pose="ArmLeft"),
+        part("Box", (-0.32, 0.25, 0), (0.13, 0.45, 0.15), color, pose="ArmRight"),
+        part("Sphere", (0, 0.74, 0), (0.46, 0.46, 0.46), skin, pose="Head"),
+        part("Box", (0, 0.8, 0.2), (0.36, 0.12, 0.08), DARK, pose="Head"),  # a robber's mask
+    ]
+
+
+def bike_parts(color):
+    return [
+        part("Torus", (0, -0.2, 0.6), (0.6, 0.12, 0.6), TYRE, rotation=(0, 0, 90)),
+        part("Torus", (0, -0.2, -0.6), (0.6, 0.12, 0.6), TYRE, rotation=(0, 0, 90)),
+        part("Box", (0, -0.05, 0), (0.12, 0.12, 1.1), color, rotation=(-12, 0, 0)),
+        part("Box", (0, 0.15, 0.5), (0.5, 0.06, 0.06), DARK),
+        part("Box", (0, 0.05, -0.15), (0.3, 0.12, 0.4), DARK),
+        # the rider
+        part("RoundedBox", (0, 0.35, -0.05), (0.42, 0.45, 0.28), color, rotation=(20, 0, 0)),
+        part("Sphere", (0, 0.72, 0.08), (0.38, 0.38, 0.38), "#30343C"),
+        part("Box", (0.2, 0.3, 0.25), (0.1, 0.1, 0.45), color),
+        part("Box", (-0.2, 0.3, 0.25), (0.1, 0.1, 0.45), color),
+    ]
+
+
+def cash_stash_parts():
+    """Carried on top of a runner after the bank: a stack of banknote bundles."""
+    out = []
+    for i, (x, z) in enumerate([(-0.25, -0.2), (0.25, -0.2), (0, 0.2)]):
+        out.append(part("Box", (x, 0.1 + 0.02 * i, z), (0.5, 0.22, 0.3), NOTE))
+        out.append(part("Box", (x, 0.1 + 0.02 * i, z), (0.12, 0.24, 0.32), BAND))
+    return out
+
+
+# ---- traffic (origin at the box's bottom, 0.5 above the road) ----
+
+def sedan_parts(body, w, length):
+    return [
+        part("RoundedBox", (0, -0.05, 0), (w, 0.5, length), body),
+        part("RoundedBox", (0, 0.38, -0.1), (w * 0.85, 0.4, length * 0.5), body),
+        part("Box", (0, 0.38, length * 0.15 + 0.02), (w * 0.8, 0.3, 0.04), GLASS),
+        wheel(w / 2 - 0.02, -0.28, length * 0.3, 0.22), wheel(-w / 2 + 0.02, -0.28, length * 0.3, 0.22),
+        wheel(w / 2 - 0.02, -0.28, -length * 0.3, 0.22), wheel(-w / 2 + 0.02, -0.28, -length * 0.3, 0.22),
+    ]
+
+
+def police_parts():
+    p = sedan_parts(POLICE, 1.2, 2.4)
+    p += [
+        part("Box", (0, 0.1, 0), (1.22, 0.14, 1.0), WHITE),
+        part("Box", (0.22, 0.64, -0.1), (0.36, 0.14, 0.26), "#FF3B3B"),
+        part("Box", (-0.22, 0.64, -0.1), (0.36, 0.14, 0.26), "#3B7BFF"),
+    ]
+    return p
+
+
+def taxi_parts():
+    p = sedan_parts(TAXI, 1.2, 2.4)
+    p += [
+        part("Box", (0, 0.66, -0.1), (0.5, 0.18, 0.3), WHITE),
+        part("Box", (0, 0.66, -0.1), (0.52, 0.06, 0.32), DARK),
+        part("Box", (0.61, 0.05, 0), (0.02, 0.12, 2.0), DARK),
+        part("Box", (-0.61, 0.05, 0), (0.02, 0.12, 2.0), DARK),
+    ]
+    return p
+
+
+def truck_parts():
+    return [
+        part("RoundedBox", (0, 0.45, 1.6), (1.6, 1.4, 1.2), HEAVY),
+        part("Box", (0, 0.75, 2.21), (1.3, 0.5, 0.04), GLASS),
+        part("Box", (0, 0.75, -0.6), (1.6, 2.0, 3.2), "#F4F1E8"),
+        part("Box", (0, 0.2, -0.6), (1.62, 0.25, 3.22), HEAVY),
+        part("Box", (0, -0.3, 0.3), (1.2, 0.3, 4.2), DARK),
+        wheel(0.75, -0.22, 1.5, 0.3, 0.3), wheel(-0.75, -0.22, 1.5, 0.3, 0.3),
+        wheel(0.75, -0.22, -0.6, 0.3, 0.3), wheel(-0.75, -0.22, -0.6, 0.3, 0.3),
+        wheel(0.75, -0.22, -1.6, 0.3, 0.3), wheel(-0.75, -0.22, -1.6, 0.3, 0.3),
+    ]
+
+
+def train_parts():
+    out = [part("RoundedBox", (0, 0.75, 0), (2.0, 2.0, 14.0), TRAIN),
+           part("Box", (0, 1.85, 0), (1.7, 0.2, 13.0), "#7D4494"),
+           part("Box", (0, 0.0, 0), (2.02, 0.3, 14.02), "#5E3470"),
+           part("Box", (0, 1.0, 7.0), (1.6, 0.7, 0.05), GLASS),
+           part("Box", (0, 0.2, 7.05), (1.9, 0.3, 0.1), "#FFD84D")]
+    for z in range(-6, 7, 2):
+        out.append(part("Box", (1.01, 1.05, z), (0.04, 0.6, 1.2), GLASS))
+        out.append(part("Box", (-1.01, 1.05, z), (0.04, 0.6, 1.2), GLASS))
+    for z in (-5.5, -4.2, 4.2, 5.5):
+        out.append(wheel(0.85, -0.3, z, 0.3, 0.25))
+        out.append(wheel(-0.85, -0.3, z, 0.3, 0.25))
+    return out
+
+
+# ---- pedestrians, money, button ----
+
+def pedestrian_parts(shirt, skin, trousers):
+    out = human_parts(shirt, skin, trousers)[:-1]  # no mask
+    # A protest sign on a stick, held up.
+    out += [
+        part("Box", (0.38, 0.7, 0.05), (0.05, 1.0, 0.05), TRUNK),
+        part("Box", (0.38, 1.25, 0.08), (0.7, 0.45, 0.04), WHITE),
+        part("Box", (0.38, 1.25, 0.105), (0.7, 0.1, 0.01), DANGER),
+    ]
+    return out
+
+
+def banknote_parts():
+    return [part("Box", (0, 0, 0), (0.3, 0.05, 0.15), NOTE),
+            part("Box", (0, 0, 0), (0.06, 0.055, 0.152), BAND),
+            part("Box", (0.1, 0, 0), (0.04, 0.056, 0.06), BAND)]
+
+
+def push_button_parts():
+    """The big button (its object is scaled 3.5 at rest): a dark base and a dome whose colour is
+    the material's "_Color"."""
+    return [
+        part("Cylinder", (0, -0.2, 0), (1.3, 0.2, 1.3), BUTTON_BASE),
+        part("Cylinder", (0, -0.06, 0), (1.05, 0.12, 1.05), "#2C3039"),
+        part("Cylinder", (0, 0.05, 0), (0.9, 0.16, 0.9), WHITE, material="ButtonMat"),
+        part("Sphere", (0, 0.12, 0), (0.9, 0.3, 0.9), WHITE, material="ButtonMat"),
+    ]
+
+
+# ---- level scenery (in the level's own space; the level slides as a whole) ----
+
+def _strip(a, b, width, color, y):
+    """A flat box from a to b (points in the ground plane)."""
+    dx, dz = b[0] - a[0], b[2] - a[2]
+    length = math.hypot(dx, dz)
+    yaw = math.degrees(math.atan2(dx, dz))
+    mid = ((a[0] + b[0]) / 2, y, (a[2] + b[2]) / 2)
+    return part("Box", mid, (width, 0.04, length), color, rotation=(0, yaw, 0))
+
+
+def _dashes(a, b, dash, gap, width, color, y, skip=None):
+    out = []
+    dx, dz = b[0] - a[0], b[2] - a[2]
+    length = math.hypot(dx, dz)
+    ux, uz = dx / length, dz / length
+    t = gap / 2
+    while t + dash <= length:
+        p0 = (a[0] + ux * t, 0, a[2] + uz * t)
+        p1 = (a[0] + ux * (t + dash), 0, a[2] + uz * (t + dash))
+        mid = ((p0[0] + p1[0]) / 2, (p0[2] + p1[2]) / 2)
+        if not (skip and skip(mid)):
+            out.append(_strip(p0, p1, width, color, y))
+        t += dash + gap
+    return out
+
+
+def building(x, z, w, d, h, k):
+    c, r = BUILDINGS[k % 4], ROOFS[k % 4]
+    out = [part("Box", (x, h / 2, z), (w, h, d), c),
+           part("Box", (x, h + 0.1, z), (w + 0.2, 0.2, d + 0.2), r)]
+    # A row of window slabs on the two long sides facing the camera's way.
+    rows = max(1, int(h // 1.6))
+    for row in range(rows):
+        y = 1.0 + row * 1.6
+        if y > h - 0.4:
+            break
+        out.append(part("Box", (x, y, z - d / 2 - 0.02), (w * 0.75, 0.55, 0.04), GLASS))
+    return out
+
+
+def tree(x, z, k):
+    return [part("Cylinder", (x, 0.5, z), (0.3, 1.0, 0.3), TRUNK),
+            part("Sphere", (x, 1.4, z), (1.4, 1.3, 1.4), LEAVES[k % 3])]
+
+
+def level_scenery(d, seed):
+    """Everything static of one level: the loop road with the route's dashes, the crossing road
+    or rail line, the plaza where the money rains, the garage, the bank, buildings and trees."""
+    rnd = random.Random(seed)
+    loop = d["loop"]
+    road = d["road"]
+    train = d.get("train", False)
+    parts = []
+    y0 = 0.0
+    # The plaza under the money rain.
+    parts.append(part("Box", (0, 0.01, 0), (7, 0.04, 8), SIDEWALK))
+    parts.append(part("Box", (0, 0.03, 0), (5.4, 0.04, 6.4), "#E6E1D3"))
+    # The runner's loop: a road ring with the route's dashes on it.
+    n = len(loop)
+    for i in range(n):
+        a, b = loop[i], loop[(i + 1) % n]
+        parts.append(_strip(a, b, 3.0, SIDEWALK, y0 + 0.02))
+    for i in range(n):
+        a, b = loop[i], loop[(i + 1) % n]
+        parts.append(_strip(a, b, 2.2, ROAD, y0 + 0.04))
+    for i in range(n):
+        a, b = loop[i], loop[(i + 1) % n]
+        parts += _dashes(a, b, 0.9, 0.7, 0.28, ROUTE, y0 + 0.07)
+    for p in loop:
+        parts.append(part("Box", (p[0], y0 + 0.045, p[2]), (2.2, 0.04, 2.2), ROAD))
+    # The crossing: a road with lane marks, or a rail line with sleepers.
+    a, b = road[0], road[-1]
+    if train:
+        parts.append(_strip(a, b, 3.6, "#B9B2A3", y0 + 0.03))
+        parts += _dashes(a, b, 0.35, 0.45, 2.6, SLEEPER, y0 + 0.08)
+        for off in (-0.7, 0.7):
+            oa = (a[0], 0, a[2] + off)
+            ob = (b[0], 0, b[2] + off)
+            parts.append(_strip(oa, ob, 0.12, RAIL, y0 + 0.13))
+    else:
+        parts.append(_strip(a, b, 5.6, SIDEWALK, y0 + 0.03))
+        parts.append(_strip(a, b, 4.2, ROAD, y0 + 0.05))
+        xs = sorted({p[0] for p in loop})
+
+        def on_loop(mid):
+            return any(abs(mid[0] - x) < 1.6 for x in xs)
+        parts += _dashes(a, b, 1.0, 1.0, 0.16, LANE, y0 + 0.08, skip=on_loop)
+    # Where the loop meets the crossing: zebra stripes or a level crossing.
+    zc = (a[2] + b[2]) / 2
+    for x in sorted({p[0] for p in loop}):
+        if train:
+            for s in (-1, 1):
+                parts.append(part("Box", (x + 1.6 * s, 0.7, zc - 2.3), (0.14, 1.4, 0.14), WHITE))
+                parts.append(part("Box", (x + 1.6 * s, 1.45, zc - 2.3), (0.5, 0.14, 0.14), DANGER))
+        else:
+            for k in range(5):
+                parts.append(part("Box", (x - 0.9 + k * 0.45, y0 + 0.09, zc), (0.26, 0.03, 3.6),
+                                  LANE))
+    # The garage at the runner origin and the bank at its route point.
+    ox, _, oz = loop[0]
+    gx = ox - 3.2 if ox < 0 else ox + 3.2
+    parts += [part("Box", (gx, 1.1, oz), (3.0, 2.2, 3.0), "#B8C7E0"),
+              part("Box", (gx, 2.3, oz), (3.3, 0.25, 3.3), "#93A6C6"),
+              part("Box", (gx + (1.51 if gx < ox else -1.51), 0.8, oz), (0.05, 1.5, 2.2), DARK)]
+    bank = loop[d["bank"]]
+    bx = bank[0] + (3.6 if bank[0] > 0 else -3.6)
+    bz = bank[2] + (1.5 if bank[2] > 0 else -1.5)
+    parts += [part("Box", (bx, 1.6, bz), (4.0, 3.2, 4.4), "#F4F1E8"),
+              part("Wedge", (bx, 3.65, bz), (4.6, 0.9, 4.8), "#DCC47E"),
+              part("Box", (bx, 0.1, bz), (4.6, 0.2, 5.0), "#C9C3B5")]
+    for k in range(4):
+        px = bx + (-1.5 + k) * (1 if bank[0] > 0 else 1)
+        parts.append(part("Cylinder", (px, 1.6, bz - 2.35 if bz < 0 else bz + 2.35 * -1),
+                          (0.3, 2.8, 0.3), WHITE))
+    parts.append(part("Box", (bx, 2.9, bz - 2.25 if bz < 0 else bz - 2.25), (2.4, 0.5, 0.08), NOTE))
+    # Buildings and trees outside the play area.
+    k = seed
+    for side in (-1, 1):
+        for row, z in enumerate(range(-26, 34, 7)):
+            x = side * (16.5 + rnd.uniform(-0.6, 0.6))
+            if abs(z - zc) < 5:
+                continue
+            h = rnd.choice([2.4, 3.2, 4.0, 5.2])
+            parts += building(x, z, rnd.uniform(3.5, 5.0), rnd.uniform(4.0, 5.5), h, k)
+            k += 1
+    for _ in range(10):
+        x = rnd.choice([-1, 1]) * rnd.uniform(12.0, 13.8)
+        z = rnd.uniform(-24, 28)
+        if abs(z - zc) < 4.5:
+            continue
+        parts += tree(x, z, k)
+        k += 1
+    for z in (22, 27):
+        for x in (-7, 0, 7):
+            parts += tree(x + rnd.uniform(-1, 1), z + rnd.uniform(-1, 1), k)
+            k += 1
+    return model(parts, static=True)
+
+
+def ground():
+    return model([part("Box", (0, -0.05, 0), (420, 0.1, 140), GRASS)], static=True)
+
+
+# ---- images (generated shapes, tinted when drawn) ----
+
+IMAGES = {
+    "LightRed": {"tint": "#E8483B", "shape": "Square"},
+    "LightReady": {"tint": "#F6C431", "shape": "Triangle"},
+    "LightGreen": {"tint": "#4CD964", "shape": "Circle"},
+    "LightHold": {"tint": "#F39C3D", "shape": "Diamond"},
+    "Panel": {"shape": "RoundedRect", "resolution": 128},
+    "Button": {"shape": "RoundedRect", "resolution": 128},
+    "Round": {"shape": "Circle", "resolution": 128},
+    "Blob": {"shape": "Circle", "resolution": 64},
+    "Ring": {"shape": "Ring", "resolution": 128},
+    "Star": {"tint": "#FFD84D", "shape": "Star"},
+    "Note": {"shape": "Banknote", "resolution": 128},
+    "RunnerRed": {"tint": RUNNER_COLORS["Red"], "shape": "RoundedRect", "resolution": 128},
+    "RunnerBlue": {"tint": RUNNER_COLORS["Blue"], "shape": "RoundedRect", "resolution": 128},
+    "RunnerGreen": {"tint": RUNNER_COLORS["Green"], "shape": "RoundedRect", "resolution": 128},
+    "Cross": {"tint": DARK, "shape": "Ring", "resolution": 128},
+}
+
+
+def hex_rgba(h, a=1.0):
+    h = h.lstrip("#")
+    return [int(h[i:i + 2], 16) / 255.0 for i in (0, 2, 4)] + [a]
+
+
+def ui_rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
+    f = {"anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
+         "anchoredPosition": list(pos), "size": list(size)}
+    if pivot is not None:
+        f["pivot"] = list(pivot)
+    return {"type": "UiRect", "fields": f}
+
+
+def ui_text(text, size, color, alpha=1.0, kind="UiTextLabel", alignment="Center", outline=0.25):
+    return {"type": kind, "fields": {"text": text, "size": size, "color": hex_rgba(color, alpha),
+                                     "alignment": alignment, "outlineColor": hex_rgba(DARK),
+                                     "outlineWidth": outline}}
+
+
+def ui_image(color, alpha, sprite=None):
+    f = {"color": hex_rgba(color, alpha)}
+    if sprite:
+        f["sprite"] = sprite
+    return {"type": "UiImage", "fields": f}

@@ -5,6 +5,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Model.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextLabel.h"
@@ -41,6 +42,7 @@ void registerEngineComponents() {
   add<UiTextLabel>("UiTextLabel");
   add<WorldTextLabel>("WorldTextLabel");
   add<Camera>("Camera");
+  add<Model>("Model");
 }
 
 }  // namespace eng

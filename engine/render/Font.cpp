@@ -31,6 +31,25 @@ constexpr char32_t kExtraSymbols[] = {
     0x266A,                          // eighth note
 };
 
+std::uint32_t readU32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
+         (std::uint32_t{b[at + 2]} << 8) | std::uint32_t{b[at + 3]};
+}
+
+// Whether every table the font's directory lists lies inside the file (the face reader trusts
+// the directory, so a cut or damaged file would be read past its end).
+bool tablesInside(const std::vector<std::uint8_t>& b) {
+  if (b.size() < 12) return false;
+  const std::size_t tables = (std::size_t{b[4]} << 8) | b[5];
+  if (tables == 0 || 12 + tables * 16 > b.size()) return false;
+  for (std::size_t t = 0; t < tables; ++t) {
+    const std::size_t rec = 12 + t * 16;
+    const std::uint64_t offset = readU32(b, rec + 8), length = readU32(b, rec + 12);
+    if (offset + length > b.size()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct Font::Impl {
@@ -146,8 +165,10 @@ Result<std::unique_ptr<Font>> Font::fromBytes(std::vector<std::uint8_t> ttf,
                                               const std::string& name) {
   auto impl = std::make_unique<Impl>();
   impl->ttf = std::move(ttf);
-  const int offset = impl->ttf.size() >= 12 ? stbtt_GetFontOffsetForIndex(impl->ttf.data(), 0) : -1;
-  if (offset < 0 || !stbtt_InitFont(&impl->info, impl->ttf.data(), offset))
+  // One face, not a collection: the directory starts the file.
+  const bool sound = tablesInside(impl->ttf);
+  if (!sound || stbtt_GetFontOffsetForIndex(impl->ttf.data(), 0) != 0 ||
+      !stbtt_InitFont(&impl->info, impl->ttf.data(), 0))
     return Error{name + ": not a TrueType font"};
   stbtt_fontinfo& info = impl->info;
   impl->emScale = stbtt_ScaleForMappingEmToPixels(&info, 1.f);

@@ -14,6 +14,7 @@
 #include "engine/load/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/UiInput.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/StateTrace.h"
 
@@ -95,6 +96,7 @@ int runHeadless(const Options& opts, const GameHooks& hooks) {
     AudioSystem::install(s, AudioSystem::Output::Null);
     s.system<PhysicsWorld>();
     if (!script.empty()) s.addSystem(std::make_unique<PointerScript>(script, screen));
+    s.addSystem(std::make_unique<UiInput>());
   };
   auto loaded = loadSceneFile(scenePath, setup);
   if (!loaded) {

@@ -37,12 +37,12 @@ eng::Routine Bot::PlayIe() {
     // A screen is up (or coming): give it time to show, then take the way forward. Each
     // button works only while its panel is shown.
     co_await eng::wait(2.5f);
-    if (click("/Hud/LevelCleared/Next") || click("/Hud/LevelFailed/Retry") ||
-        click("/Hud/Home/Play")) {
+    if (click("/Hud/LevelCleared/Safe/Next") || click("/Hud/LevelFailed/Safe/Retry") ||
+        click("/Hud/Home/Safe/Play")) {
       co_await eng::wait(1.5f);
-    } else if (click("/Hud/AllComplete/Again")) {
+    } else if (click("/Hud/AllComplete/Safe/Again")) {
       co_await eng::wait(2.f);
-      click("/Hud/Home/Play");
+      click("/Hud/Home/Safe/Play");
       co_await eng::wait(1.5f);
     }
   }

@@ -333,18 +333,25 @@ def game_object():
         comp("Gamemanager", root=".", Status="Menu"),
         comp("LevelManager", root=".", lvlList="/Levels/*", trafic=".", human=".",
              push="/PushButton", movementCurve="easeInOut"),
-        comp("CarManager", root=".", lvl=".", display="/Hud/FleetBoard",
+        comp("CarManager", root=".", lvl=".", display="/Hud/Top/FleetBoard",
              money=".", NotiMoneyCollected="/Hud/CashPopups", NotiMoneyDispensed="/Hud/LapPopups",
              InGameAvailable="/Fleet/*", CarMoveingTime=0.06, HumanMoveingTime=0.1,
              BikeMoveingTime=0.065, speedMultiplayer=1.0),
         comp("MoneyManager", root=".", InGameMoney="/MoneyPool/*", Left="/MoneyArea/Left",
              Right="/MoneyArea/Right", Top="/MoneyArea/Top", Bottum="/MoneyArea/Bottum"),
         comp("HumanManager", root=".", InGameHuman="/Crowd/*", HumanStartPoints="/CrowdStarts/*"),
-        comp("TraficManager", root=".", light="/Hud/TrafficLight",
+        comp("TraficManager", root=".", light="/Hud/Top/TrafficLight",
              CopsInGame="/Vehicles/Cops/*", TaxiInGame="/Vehicles/Taxis/*",
              HeavyVehicleInGame="/Vehicles/Heavy/*", TrainInGame="/Vehicles/Trains/*"),
         comp("Analytics"),
     ])
+
+
+def pedestrian(name, i):
+    p = pedestrian_prefab()
+    p["name"] = name
+    p["children"][0]["components"] = [forms.model(forms.pedestrian_variant_parts(i), shadow=0.5)]
+    return p
 
 
 def pedestrian_prefab():
@@ -353,8 +360,9 @@ def pedestrian_prefab():
         # Stands 0.33 above the ground: the capsule reaches down to money lying there.
         comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.4, 0]),
     ], children=[
-        obj("Mesh", components=[forms.model(forms.pedestrian_parts(
-            forms.BUILDINGS[0], forms.SKIN[0], "#4A4E69"))]),
+        # People are drawn a little larger than life so that they read from the camera.
+        obj("Mesh", position=[0, 0.12, 0], scale=[1.3, 1.3, 1.3], components=[forms.model(
+            forms.pedestrian_parts(forms.BUILDINGS[0], forms.SKIN[0], "#4A4E69"), shadow=0.5)]),
         obj("Stars", position=[0, 1.6, 0], components=[comp(
             "ParticleEffect", duration=0.6, style="Stars", count=8, speed=2.0, size=0.5,
             endSize=0.6, lifetime=0.8, gravity=3.0, color=forms.hex_rgba(forms.ROUTE),
@@ -543,7 +551,8 @@ def scene():
             obj("MoneyArea", children=[obj("Left", position=[-2.5, 0.2, 0]), obj("Right", position=[2.5, 0.2, 0]),
                                        obj("Top", position=[0, 0.2, 3]), obj("Bottum", position=[0, 0.2, -3])]),
             obj("CrowdStarts", children=[obj("S%d" % i, position=p) for i, p in enumerate(ped_starts)]),
-            obj("Crowd", children=[{"prefab": "Pedestrian", "count": 20, "name": "Ped{i}"}]),
+            # Each pedestrian is its own object so that shirts, skins and trousers can vary.
+            obj("Crowd", children=[pedestrian("Ped%d" % i, i) for i in range(20)]),
             obj("MoneyPool", children=[{"prefab": "Money", "count": 48, "name": "M{i}",
                                         "transform": {"position": [0, -3, 0]}}]),
             obj("PushButton", position=[0, 1, -22], scale=[3.5, 3.5, 3.5], layer=8, components=[

@@ -363,7 +363,7 @@ IMAGES = {
     "Blob": {"shape": "Circle", "resolution": 64},
     "Ring": {"shape": "Ring", "resolution": 128},
     "Star": {"tint": "#FFD84D", "shape": "Star"},
-    "Note": {"shape": "Banknote", "resolution": 128},
+    "Note": {"tint": NOTE, "shape": "Banknote", "resolution": 128},
     "RunnerRed": {"tint": RUNNER_COLORS["Red"], "shape": "RoundedRect", "resolution": 128},
     "RunnerBlue": {"tint": RUNNER_COLORS["Blue"], "shape": "RoundedRect", "resolution": 128},
     "RunnerGreen": {"tint": RUNNER_COLORS["Green"], "shape": "RoundedRect", "resolution": 128},
@@ -395,3 +395,11 @@ def ui_image(color, alpha, sprite=None):
     if sprite:
         f["sprite"] = sprite
     return {"type": "UiImage", "fields": f}
+
+
+def pedestrian_variant_parts(i):
+    """Pedestrian i of the crowd, in its own shirt, skin and trousers."""
+    trousers = ["#4A4E69", "#3B4A6B", "#6B4E3D", "#2F3E46", "#5C6B73"]
+    shirts = BUILDINGS + ["#8FB8DE", "#F7A072", "#C3A1D9"]
+    return pedestrian_parts(shirts[i % len(shirts)], SKIN[(i * 3) % len(SKIN)],
+                            trousers[(i * 7) % len(trousers)])

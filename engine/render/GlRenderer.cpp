@@ -651,8 +651,9 @@ void GlRenderer::addSprite(const Sprite& s) {
   if (s.image) c *= s.image->tint;
   if (c.a <= 0.002f) return;
   const Mat4 m = s.transform().localToWorld();
-  auto at = [&](float x, float y) { return Vec3(m * Vec4(x, y, 0.f, 1.f)); };
-  pushQuad({at(-0.5f, -0.5f), at(0.5f, -0.5f), at(0.5f, 0.5f), at(-0.5f, 0.5f)},
+  const Vec2 o = -s.pivot;
+  auto at = [&](float x, float y) { return Vec3(m * Vec4(o.x + x, o.y + y, 0.f, 1.f)); };
+  pushQuad({at(0.f, 0.f), at(1.f, 0.f), at(1.f, 1.f), at(0.f, 1.f)},
            Rect{Vec2(0.f), Vec2(1.f)}, c, Color(0.f), Vec4(kModeImage, 0.f, 1.f, 0.f), whiteTex_);
 }
 

@@ -11,11 +11,15 @@
 #include "engine/core/Log.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
 #include "engine/render/Model.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/ParticleSampler.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteImage.h"
+#include "engine/render/TextLabel.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/render/detail/GlApi.h"
 #include "engine/render/detail/GlShaders.h"
 #include "engine/scene/Scene.h"
@@ -95,8 +99,11 @@ class GlRenderer final : public Renderer {
   Result<void> init(GlProcLoader loader, const std::string& fontPath);
 
   void renderPhase(Scene& scene) override;
-  void onObjectDestroyed(GameObject&) override {
-    for (auto& g : groups_) g.dirty = true;
+  void onObjectDestroyed(GameObject& obj) override {
+    for (auto& g : groups_) {
+      g.dirty = true;
+      if (g.root == &obj.transform()) g.root = nullptr;
+    }
   }
   RenderStats stats() const override { return stats_; }
   bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
@@ -132,6 +139,9 @@ class GlRenderer final : public Renderer {
   void drawShadows();
   void addSprite(const Sprite& s);
   void addParticles(const ParticleEffect& fx, double now);
+  void addWorldText(const WorldTextLabel& label);
+  void addUi(Scene& scene);
+  GLuint imageTexture(const SpriteImage* image);
   void pushQuad(const std::array<Vec3, 4>& corners, Rect uv, Color color, Color outline,
                 Vec4 params, GLuint texture);
   void drawQuads(std::size_t fromBatch, std::size_t toBatch, const Mat4& viewProj, bool world);
@@ -147,6 +157,11 @@ class GlRenderer final : public Renderer {
   GLuint shadowVao_ = 0, shadowQuadVbo_ = 0, shadowVbo_ = 0;
   GLuint quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
   GLuint whiteTex_ = 0;
+  GLuint fontTex_ = 0;
+  std::unique_ptr<Font> font_;
+  std::vector<std::pair<const SpriteImage*, GLuint>> images_;
+  UiDrawList ui_;
+  std::vector<GlyphQuad> glyphs_;
 
   std::vector<StaticGroup> groups_;
   std::vector<StaticVertex> staticScratch_;
@@ -167,6 +182,7 @@ class GlRenderer final : public Renderer {
   Vec2 screen_{0.f};
   RenderStats stats_;
   bool drawn_ = false;
+  std::size_t uiStart_ = 0;  // first quad of the UI: no batch reaches back over it
 };
 
 Result<GLuint> GlRenderer::compile(GLenum kind, const char* body) {
@@ -232,7 +248,11 @@ Result<GlRenderer::Program> GlRenderer::buildProgram(const char* vs, const char*
 Result<void> GlRenderer::init(GlProcLoader loader, const std::string& fontPath) {
   if (const char* missing = gl_.load(loader))
     return Error{std::string("renderer: the GL context lacks ") + missing};
-  (void)fontPath;
+  if (!fontPath.empty()) {
+    auto f = Font::load(fontPath);
+    if (!f) return f.error();
+    font_ = std::move(*f);
+  }
   auto lit = buildProgram(kLitVertex, kLitFragment);
   if (!lit) return lit.error();
   lit_ = *lit;
@@ -319,6 +339,20 @@ Result<void> GlRenderer::init(GlProcLoader loader, const std::string& fontPath) 
   gl_.TexParameteri(kTexture2D, kTextureMinFilter, static_cast<GLint>(kLinear));
   gl_.TexParameteri(kTexture2D, kTextureMagFilter, static_cast<GLint>(kLinear));
 
+  if (font_) {
+    gl_.GenTextures(1, &fontTex_);
+    gl_.BindTexture(kTexture2D, fontTex_);
+    gl_.PixelStorei(kUnpackAlignment, 1);
+    const int n = font_->atlasSize();
+    gl_.TexImage2D(kTexture2D, 0, static_cast<GLint>(kR8), n, n, 0, kRed, kUnsignedByte,
+                   font_->atlas().data());
+    gl_.TexParameteri(kTexture2D, kTextureMinFilter, static_cast<GLint>(kLinear));
+    gl_.TexParameteri(kTexture2D, kTextureMagFilter, static_cast<GLint>(kLinear));
+    gl_.TexParameteri(kTexture2D, kTextureWrapS, static_cast<GLint>(kClampToEdge));
+    gl_.TexParameteri(kTexture2D, kTextureWrapT, static_cast<GLint>(kClampToEdge));
+  }
+  images_.reserve(64);
+  glyphs_.reserve(256);
   for (auto& v : instances_) v.reserve(kMaxInstances);
   instanceUpload_.reserve(kMaxInstances);
   shadows_.reserve(kMaxShadows);
@@ -342,6 +376,8 @@ void GlRenderer::release() {
   const GLuint vaos[] = {instanceVao_, shadowVao_, quadVao_};
   gl_.DeleteVertexArrays(3, vaos);
   gl_.DeleteTextures(1, &whiteTex_);
+  if (fontTex_) gl_.DeleteTextures(1, &fontTex_);
+  for (auto& [img, tex] : images_) gl_.DeleteTextures(1, &tex);
   for (const Program* p : {&lit_, &shadow_, &quad_}) gl_.DeleteProgram(p->id);
   ready_ = false;
 }
@@ -385,6 +421,7 @@ void GlRenderer::renderPhase(Scene& scene) {
 
   quads_.clear();
   batches_.clear();
+  uiStart_ = 0;
   if (camera_) {
     viewProj_ = camera_->viewProjection(screen_);
     const Transform& ct = camera_->gameObject().transform();
@@ -395,8 +432,22 @@ void GlRenderer::renderPhase(Scene& scene) {
     fogColor_ = bg;
     const float fogOn = camera_->fogEnd > camera_->fogStart ? 1.f : 0.f;
     fog_ = Vec3(camera_->fogStart, std::max(camera_->fogEnd, camera_->fogStart + 1e-3f), fogOn);
-
     collect(scene);
+  }
+  // The UI's quads follow the world's in the same stream, in batches of their own (they are
+  // drawn with another matrix).
+  const std::size_t uiBatch = batches_.size();
+  uiStart_ = quads_.size() / 4;
+  addUi(scene);
+  if (!quads_.empty()) {
+    gl_.BindBuffer(kArrayBuffer, quadVbo_);
+    gl_.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(kMaxQuads * 4 * sizeof(QuadVertex)),
+                   nullptr, kStreamDraw);
+    gl_.BufferSubData(kArrayBuffer, 0, static_cast<GLsizeiptr>(quads_.size() * sizeof(QuadVertex)),
+                      quads_.data());
+  }
+
+  if (camera_) {
     gl_.Enable(kDepthTest);
     gl_.DepthFunc(kLequal);
     gl_.Disable(kBlend);
@@ -414,19 +465,24 @@ void GlRenderer::renderPhase(Scene& scene) {
     gl_.BlendFunc(kSrcAlpha, kOneMinusSrcAlpha);
     gl_.DepthMask(0);
     drawShadows();
-    drawQuads(0, batches_.size(), viewProj_, true);
+    drawQuads(0, uiBatch, viewProj_, true);
     gl_.DepthMask(1);
   }
+  // The UI, over everything, in pixels with the origin at the bottom-left.
   gl_.Disable(kDepthTest);
   gl_.Disable(kCullFace);
+  gl_.Enable(kBlend);
+  gl_.BlendFunc(kSrcAlpha, kOneMinusSrcAlpha);
+  drawQuads(uiBatch, batches_.size(), glm::ortho(0.f, screen_.x, 0.f, screen_.y, -1.f, 1.f), false);
+  gl_.Disable(kBlend);
   gl_.BindVertexArray(0);
 }
 
 GlRenderer::StaticGroup& GlRenderer::groupFor(Transform* root) {
   for (auto& g : groups_)
     if (g.root == root) return g;
-  for (auto& g : groups_)  // a group whose root is gone
-    if (!g.used) {
+  for (auto& g : groups_)  // a group whose root was destroyed
+    if (!g.root) {
       g.root = root;
       g.dirty = true;
       return g;
@@ -494,6 +550,8 @@ void GlRenderer::collect(Scene& scene) {
       addSprite(*s);
     } else if (auto* fx = dynamic_cast<ParticleEffect*>(c)) {
       addParticles(*fx, now);
+    } else if (auto* text = dynamic_cast<WorldTextLabel*>(c)) {
+      addWorldText(*text);
     }
   }
 }
@@ -530,7 +588,7 @@ void GlRenderer::rebuildGroup(Scene& scene, StaticGroup& g) {
 
 void GlRenderer::drawStatic(Scene& scene) {
   for (auto& g : groups_) {
-    if (!g.used) continue;
+    if (!g.used || !g.root) continue;
     if (g.dirty || g.signature != g.seen) rebuildGroup(scene, g);
     if (g.vertices == 0) continue;
     const Mat4 m = g.root->localToWorld();
@@ -634,7 +692,8 @@ void GlRenderer::pushQuad(const std::array<Vec3, 4>& corners, Rect uv, Color col
                           Vec4 params, GLuint texture) {
   if (quads_.size() + 4 > kMaxQuads * 4) return;
   const std::size_t q = quads_.size() / 4;
-  if (batches_.empty() || batches_.back().texture != texture) {
+  if (batches_.empty() || batches_.back().texture != texture ||
+      (batches_.back().first < uiStart_ && q >= uiStart_)) {
     if (batches_.size() >= kMaxBatches) return;
     batches_.push_back({texture, q, 0});
   }
@@ -654,7 +713,8 @@ void GlRenderer::addSprite(const Sprite& s) {
   const Vec2 o = -s.pivot;
   auto at = [&](float x, float y) { return Vec3(m * Vec4(o.x + x, o.y + y, 0.f, 1.f)); };
   pushQuad({at(0.f, 0.f), at(1.f, 0.f), at(1.f, 1.f), at(0.f, 1.f)},
-           Rect{Vec2(0.f), Vec2(1.f)}, c, Color(0.f), Vec4(kModeImage, 0.f, 1.f, 0.f), whiteTex_);
+           Rect{Vec2(0.f), Vec2(1.f)}, c, Color(0.f), Vec4(kModeImage, 0.f, 1.f, 0.f),
+           imageTexture(s.image));
 }
 
 void GlRenderer::addParticles(const ParticleEffect& fx, double now) {
@@ -675,16 +735,97 @@ void GlRenderer::addParticles(const ParticleEffect& fx, double now) {
   }
 }
 
+GLuint GlRenderer::imageTexture(const SpriteImage* image) {
+  if (!image) return whiteTex_;
+  for (auto& [img, tex] : images_)
+    if (img == image) return tex;
+  const ImagePixels& px = image->pixels();
+  if (px.width <= 0 || px.height <= 0 ||
+      px.rgba.size() < static_cast<std::size_t>(px.width) * static_cast<std::size_t>(px.height) * 4)
+    return whiteTex_;
+  GLuint tex = 0;
+  gl_.GenTextures(1, &tex);
+  gl_.BindTexture(kTexture2D, tex);
+  gl_.PixelStorei(kUnpackAlignment, 1);
+  gl_.TexImage2D(kTexture2D, 0, static_cast<GLint>(kRgba8), px.width, px.height, 0, kRgba,
+                 kUnsignedByte, px.rgba.data());
+  gl_.GenerateMipmap(kTexture2D);
+  gl_.TexParameteri(kTexture2D, kTextureMinFilter, static_cast<GLint>(kLinearMipmapLinear));
+  gl_.TexParameteri(kTexture2D, kTextureMagFilter, static_cast<GLint>(kLinear));
+  gl_.TexParameteri(kTexture2D, kTextureWrapS, static_cast<GLint>(kClampToEdge));
+  gl_.TexParameteri(kTexture2D, kTextureWrapT, static_cast<GLint>(kClampToEdge));
+  images_.emplace_back(image, tex);
+  return tex;
+}
+
+void GlRenderer::addWorldText(const WorldTextLabel& label) {
+  if (!font_ || label.text.empty() || label.color.a <= 0.002f) return;
+  const Mat4 m = label.transform().localToWorld();
+  const float size = label.size * glm::length(Vec3(m[0]));
+  if (!(size > 1e-4f)) return;
+  const Vec3 origin(m[3]);
+  // Standing text faces the camera; it is set like UI text in a rectangle of no size at its
+  // object's position, aligned as the label says.
+  const std::string_view text = label.text;
+  int lines = 1;
+  for (char ch : text) lines += ch == '\n' ? 1 : 0;
+  const float lineH = font_->lineHeight(size), ascent = font_->ascent(size);
+  const float block = ascent + font_->descent(size) + static_cast<float>(lines - 1) * lineH;
+  const int a = static_cast<int>(label.alignment);
+  const int vertical = a / 3, horizontal = a % 3;
+  float top = vertical == 0 ? 0.f : (vertical == 1 ? block * 0.5f : block);
+  const Vec4 params(kModeGlyph, clamp01(label.outlineWidth), 1.f, 0.f);
+  std::size_t start = 0;
+  for (int line = 0; line < lines; ++line) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view part = text.substr(start, end - start);
+    start = end + 1;
+    const float width = font_->measure(part, size);
+    const float x = horizontal == 0 ? 0.f : (horizontal == 1 ? -width * 0.5f : -width);
+    const Vec2 pen(x, top - ascent - static_cast<float>(line) * lineH);
+    glyphs_.clear();
+    font_->layout(part, size, glyphs_);
+    for (const GlyphQuad& g : glyphs_) {
+      auto at = [&](float gx, float gy) {
+        return origin + camRight_ * (pen.x + gx) + camUp_ * (pen.y + gy);
+      };
+      pushQuad({at(g.pos.min.x, g.pos.min.y), at(g.pos.max.x, g.pos.min.y),
+                at(g.pos.max.x, g.pos.max.y), at(g.pos.min.x, g.pos.max.y)},
+               g.uv, label.color, label.outlineColor, params, fontTex_);
+    }
+  }
+}
+
+void GlRenderer::addUi(Scene& scene) {
+  ui_.build(scene, font_.get());
+  for (const UiQuad& q : ui_.quads()) {
+    if (q.color.a <= 0.002f && (q.source != UiQuad::Source::Glyph || q.outline.a <= 0.002f))
+      continue;
+    const Vec3 a(q.rect.min, 0.f), b(q.rect.max.x, q.rect.min.y, 0.f), c(q.rect.max, 0.f),
+        d(q.rect.min.x, q.rect.max.y, 0.f);
+    switch (q.source) {
+      case UiQuad::Source::Solid:
+        pushQuad({a, b, c, d}, q.uv, q.color, Color(0.f), Vec4(kModeImage, 0.f, 0.f, 0.f),
+                 whiteTex_);
+        break;
+      case UiQuad::Source::Image:
+        pushQuad({a, b, c, d}, q.uv, q.color, Color(0.f), Vec4(kModeImage, 0.f, 0.f, 0.f),
+                 imageTexture(q.image));
+        break;
+      case UiQuad::Source::Glyph:
+        if (fontTex_)
+          pushQuad({a, b, c, d}, q.uv, q.color, q.outline,
+                   Vec4(kModeGlyph, q.outlineWidth, 0.f, 0.f), fontTex_);
+        break;
+    }
+  }
+}
+
 void GlRenderer::drawQuads(std::size_t fromBatch, std::size_t toBatch, const Mat4& viewProj,
                            bool world) {
   if (fromBatch >= toBatch) return;
-  const std::size_t firstQuad = batches_[fromBatch].first;
-  const std::size_t lastQuad = batches_[toBatch - 1].first + batches_[toBatch - 1].count;
   gl_.BindVertexArray(quadVao_);
-  gl_.BindBuffer(kArrayBuffer, quadVbo_);
-  gl_.BufferSubData(kArrayBuffer, static_cast<GLintptr>(firstQuad * 4 * sizeof(QuadVertex)),
-                    static_cast<GLsizeiptr>((lastQuad - firstQuad) * 4 * sizeof(QuadVertex)),
-                    &quads_[firstQuad * 4]);
   setFrameUniforms(quad_, viewProj);
   if (!world) gl_.Uniform3f(quad_.fog, 0.f, 1.f, 0.f);
   gl_.ActiveTexture(kTexture0);

@@ -21,6 +21,10 @@ class GlContext {
       return;
     }
     video_ = true;
+    // Keep the GL driver loaded for the life of the program: unloading it with the last window
+    // would leave leak reports from the driver's own start-up without names to tell them by.
+    static const bool kept = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)kept;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -42,7 +46,6 @@ class GlContext {
   ~GlContext() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   GlContext(const GlContext&) = delete;
   GlContext& operator=(const GlContext&) = delete;
@@ -57,7 +60,7 @@ class GlContext {
 
  private:
   bool es_;
-  bool video_ = false;
+  bool video_ = false;  // the video subsystem stays up: it holds the driver (see above)
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   std::string why_;

@@ -386,9 +386,9 @@ def bind(target, component, method):
 
 
 def button(name, pos, label, *bindings, size=(480, 170), color=forms.ROUTE, text_color=forms.DARK,
-           anchor=(0.5, 0.5), text_size=72):
+           anchor=(0.5, 0.5), text_size=72, pivot=None):
     """A HUD button: its rectangle, its picture, its caption and its click bindings."""
-    return obj(name, components=[forms.ui_rect(anchor, pos, size),
+    return obj(name, components=[forms.ui_rect(anchor, pos, size, pivot=pivot),
                                  forms.ui_image(color, 1.0, "Button"),
                                  comp("UiButton", onClick=list(bindings))],
                children=[obj("Label", components=[
@@ -466,10 +466,10 @@ def hud():
                                   forms.ui_image(forms.DANGER, 1.0, "Round")]) for i in range(4)])]),
             button("Sound", [-40, -40], "\u266a", bind("/Game", "AudioManager", "toggleMute"),
                    size=(130, 130), color=forms.DARK, text_color=white, anchor=(1, 1),
-                   text_size=80),
+                   text_size=80, pivot=(1, 1)),
         ]),
         panel("Home", dark, 0.8, True, [
-            label("Title", "CASH LAP", 200, gold, 1.0, (0, 420), (1040, 260)),
+            label("Title", "CASH LAP", 170, gold, 1.0, (0, 420), (1040, 240)),
             label("Maker", "a tiny heist", 64, white, 1.0, (0, 250), (1000, 100)),
         ], [button("Play", [0, -160], "PLAY", bind("/Hud", "UiEffects", "StartButtonPressed"))]),
         panel("LevelCleared", "#1E6B3A", 0.0, False, [
@@ -489,23 +489,25 @@ def hud():
         popups("LapPopups", "+$$$", forms.NOTE, [0, 3, 2], 3.0, 1.2),
         # The temper meter and the level clock stand in the world above the play area, facing
         # the camera.
-        obj("AngerMeter", position=[0, 14, 24], rotation=[58, 0, 0],
-            components=[comp("AngerMeter", ele="..", Bg="Meter/Bg", Inner="Meter/Inner",
+        obj("AngerMeter", position=[-1.2, 27.8, -11.85], rotation=[58, 0, 0],
+            components=[comp("AngerMeter", ele="..", Bg="Meter/Bg", Inner="Meter/Track/Inner",
                              text="Meter/Caption", parent="Meter")],
             children=[obj("Meter", active=False, children=[
-                obj("Bg", scale=[12, 1.2, 1], components=[
+                obj("Bg", scale=[8, 0.8, 1], components=[
                     comp("Sprite", image="Button", color=forms.hex_rgba(dark, 0))]),
-                obj("Inner", position=[0, 0, -0.02], scale=[0, 0.8, 1], components=[
-                    comp("Sprite", image="Button", color=forms.hex_rgba(forms.DANGER, 0),
-                         pivot=[0, 0.5])]),
-                obj("Caption", position=[0, 1.4, 0], components=[
-                    comp("WorldTextLabel", text="PUBLIC TEMPER", size=1.1,
+                # The fill bar stretches from the left edge of its track.
+                obj("Track", position=[-3.85, 0, -0.02], scale=[7.7, 0.6, 1], children=[
+                    obj("Inner", scale=[0, 1, 1], components=[
+                        comp("Sprite", image="Button", color=forms.hex_rgba(forms.DANGER, 0),
+                             pivot=[0, 0.5])])]),
+                obj("Caption", position=[0, 0.95, 0], components=[
+                    comp("WorldTextLabel", text="PUBLIC TEMPER", size=0.8,
                          color=forms.hex_rgba(white, 0), outlineColor=forms.hex_rgba(dark),
                          outlineWidth=0.3)]),
             ])]),
-        obj("Clock", position=[13, 14, 24], rotation=[58, 0, 0],
+        obj("Clock", position=[5.6, 27.8, -11.85], rotation=[58, 0, 0],
             components=[comp("Clock", ele="..", parent="Face", Bg="Face", Hand="Face/Hand")],
-            children=[obj("Face", active=False, scale=[4, 4, 1],
+            children=[obj("Face", active=False, scale=[2.2, 2.2, 1],
                           components=[comp("Sprite", image="Round", color=[1, 1, 1, 0])],
                           children=[obj("Hand", position=[0, 0, -0.02], components=[
                               comp("Sprite", image="Button", color=forms.hex_rgba(dark, 0),

@@ -51,21 +51,4 @@ void Collider::onDestroy() {
   if (world_ && handle) world_->releaseCollider(*this);
 }
 
-void BoxCollider::describe(Describe& d) {
-  Collider::describe(d);
-  d.field("size", size);
-}
-
-void SphereCollider::describe(Describe& d) {
-  Collider::describe(d);
-  d.field("radius", radius);
-}
-
-void CapsuleCollider::describe(Describe& d) {
-  Collider::describe(d);
-  d.field("radius", radius);
-  d.field("height", height);
-  d.field("direction", direction);
-}
-
 }  // namespace eng

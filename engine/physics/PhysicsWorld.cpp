@@ -121,22 +121,6 @@ void PhysicsWorld::Impl::step() {
   deliver();
 }
 
-namespace {
-
-// Hands the event to every active, enabled component of `o`; stops when `o` goes inactive.
-template <class F>
-void deliverToObject(GameObject* o, F&& call) {
-  if (!o || !o->activeInHierarchy() || o->destroying()) return;
-  const std::size_t n = o->components().size();
-  for (std::size_t i = 0; i < n && i < o->components().size(); ++i) {
-    if (!o->activeInHierarchy()) return;
-    Component* c = o->components()[i].get();
-    if (c->isActiveAndEnabled()) call(*c);
-  }
-}
-
-}  // namespace
-
 void PhysicsWorld::Impl::deliver() {
   const std::span<const ContactBegin> begins = contacts.begins();
   for (std::size_t i = 0; i < begins.size(); ++i) {
@@ -149,8 +133,8 @@ void PhysicsWorld::Impl::deliver() {
       if (!self->isActiveAndEnabled()) continue;
       if (b.trigger) {
         auto call = [other](Component& c) { c.onTriggerEnter(*other); };
-        deliverToObject(&self->gameObject(), call);
-        if (self->isActiveAndEnabled()) deliverToObject(bodyObj, call);
+        self->gameObject().sendToComponents(call);
+        if (self->isActiveAndEnabled() && bodyObj) bodyObj->sendToComponents(call);
         continue;
       }
       Collision col;
@@ -165,8 +149,8 @@ void PhysicsWorld::Impl::deliver() {
         col.contacts[k].normal = side == 0 ? b.points[k].normal : -b.points[k].normal;
       }
       auto call = [&col](Component& c) { c.onCollisionEnter(col); };
-      deliverToObject(&self->gameObject(), call);
-      if (self->isActiveAndEnabled()) deliverToObject(bodyObj, call);
+      self->gameObject().sendToComponents(call);
+      if (self->isActiveAndEnabled() && bodyObj) bodyObj->sendToComponents(call);
     }
   }
   contacts.clearBegins();

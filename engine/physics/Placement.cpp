@@ -1,4 +1,7 @@
 #include "engine/physics/detail/Placement.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/physics/SphereCollider.h"
 #include "tests/engine/physics/PhysicsRig.h"
 
 namespace {

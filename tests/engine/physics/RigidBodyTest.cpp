@@ -3,6 +3,9 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "tests/engine/physics/PhysicsRig.h"
 
 namespace {

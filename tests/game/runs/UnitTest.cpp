@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/scene/Describe.h"
 #include "tests/support/RunsWorld.h"
 

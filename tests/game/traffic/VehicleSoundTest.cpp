@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/SoundSource.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "tests/game/traffic/TrafficScene.h"
 
 namespace {

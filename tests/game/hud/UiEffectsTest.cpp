@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HideTest,
                                                     {&game::UiElements::LevelFailMessage},
                                                     {&game::UiElements::Restart},
                                                     Op::Restart}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // ---- Show routines ---------------------------------------------------------------------------
 
@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ShowTest,
                                                     &game::UiElements::AllLevelComplete,
                                                     {&game::UiElements::ReStartGame,
                                                      &game::UiElements::RateUs}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // ---- Play again ------------------------------------------------------------------------------
 

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "bench/AllocCounter.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "game/flow/Gamemanager.h"
 #include "game/pedestrians/HumanManager.h"
 #include "game/pedestrians/HumanUnit.h"

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocCounter.h"
+#include "engine/physics/BoxCollider.h"
 #include "tests/support/RunsWorld.h"
 
 namespace {

@@ -2,10 +2,13 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 # Runs apt-get directly as root, through sudo otherwise.
 set -euo pipefail
-PKGS=(cmake ninja-build g++ pkg-config
-      libsdl2-dev libbullet-dev libopenal-dev libglm-dev nlohmann-json3-dev libstb-dev
+# Build and checks; the libraries the engine links; the tests and benchmarks; and what the window,
+# renderer and HUD text being built next take (SDL, OpenGL/EGL on Mesa, stb, the font).
+PKGS=(cmake ninja-build g++ pkg-config clang-format python3
+      libbullet-dev libopenal-dev libglm-dev nlohmann-json3-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      fonts-dejavu-core libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0)
+      libsdl2-dev libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0
+      libstb-dev fonts-dejavu-core)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

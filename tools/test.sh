@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything (Debug with AddressSanitizer + UndefinedBehaviorSanitizer, warnings as
-# errors; incrementally) and runs every test.
+# Checks formatting and the layer rules, builds everything (Debug with AddressSanitizer +
+# UndefinedBehaviorSanitizer, warnings as errors; incrementally) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/deps.sh
+./tools/check_format.sh
+python3 tools/check_layers.py
 if [ ! -f build/debug/build.ninja ]; then
   cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCASHLAP_WERROR=ON >/dev/null
 fi

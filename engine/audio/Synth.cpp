@@ -241,7 +241,8 @@ std::unique_ptr<SoundClip> synthesize(const SoundRecipe& r) {
     const auto base = static_cast<std::size_t>(std::llround(offset * rate));
     for (std::size_t i = 0; i < r.notes.size(); ++i) {
       if (offset + r.notes[i].start >= len) continue;
-      const auto first = base + static_cast<std::size_t>(std::llround(r.notes[i].start * rate));
+      const auto first = base + static_cast<std::size_t>(
+                                    std::llround(r.notes[i].start * static_cast<float>(rate)));
       renderNote(r.notes[i], i, first, rate, mix);
     }
   }

@@ -42,37 +42,4 @@ class Collider : public Component {
   friend class PhysicsWorld;
 };
 
-class BoxCollider : public Collider {
- public:
-  BoxCollider() : Collider(Shape::Box) {}
-  std::unique_ptr<Component> clone() const override { return std::make_unique<BoxCollider>(*this); }
-  /// Full edge lengths in local units.
-  Vec3 size{1.f};
-  void describe(Describe& d) override;
-};
-
-class SphereCollider : public Collider {
- public:
-  SphereCollider() : Collider(Shape::Sphere) {}
-  std::unique_ptr<Component> clone() const override {
-    return std::make_unique<SphereCollider>(*this);
-  }
-  float radius = 0.5f;
-  void describe(Describe& d) override;
-};
-
-class CapsuleCollider : public Collider {
- public:
-  CapsuleCollider() : Collider(Shape::Capsule) {}
-  std::unique_ptr<Component> clone() const override {
-    return std::make_unique<CapsuleCollider>(*this);
-  }
-  float radius = 0.5f;
-  /// Total height, end caps included.
-  float height = 2.f;
-  /// Axis of the capsule: 0 = X, 1 = Y, 2 = Z.
-  int direction = 1;
-  void describe(Describe& d) override;
-};
-
 }  // namespace eng

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/scene/Handle.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/Weak.h"
 
 namespace eng {
 
@@ -73,6 +73,20 @@ class GameObject {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  /// Hands an event to each active, enabled component in order, as call(Component&); stops as
+  /// soon as the object goes inactive (a component may deactivate it). Nothing at all while the
+  /// object is inactive or being destroyed. Components added during the walk get nothing.
+  template <class F>
+  void sendToComponents(F&& call) {
+    if (!activeInHierarchy_ || destroying_) return;
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
+      if (!activeInHierarchy_) return;
+      Component* c = components_[i].get();
+      if (c->isActiveAndEnabled()) call(*c);
+    }
+  }
 
  private:
   friend class Scene;

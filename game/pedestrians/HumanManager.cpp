@@ -24,8 +24,9 @@ void HumanManager::describe(eng::Describe& d) {
 }
 
 void HumanManager::StartHumanMovement(Level* l) {
-  current = l;
+  // Without a level nothing changes: a sending routine already running keeps its level.
   if (!l) return;
+  current = l;
   startRoutine("SendHumansIe", SendHumansIe());
 }
 

@@ -30,7 +30,8 @@ class HumanManager : public eng::ComponentT<HumanManager> {
   std::vector<eng::Transform*> HumanStartPoints;
 
   /// Keeps `l` (for its HumanGap) and starts the sending routine "SendHumansIe"; a sending
-  /// routine already running is not stopped. Null `l` starts nothing.
+  /// routine already running is not stopped. Null `l` changes nothing (the running routine
+  /// keeps its level).
   void StartHumanMovement(Level* l);
   /// Stops "SendHumansIe" and makes every pedestrian on the map leave at once, in list order.
   /// They report back (and leave HumanInUse) 1.25 s later.

@@ -168,8 +168,8 @@ std::vector<Case> allCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SoundSourceScriptTest, ::testing::ValuesIn(allCases()),
-                         [](const auto& info) {
-                           return outputName(info.param.output) + "_" + info.param.script->name;
+                         [](const auto& row) {
+                           return outputName(row.param.output) + "_" + row.param.script->name;
                          });
 
 TEST(SoundSource, VolumeIsHeldInRange) {

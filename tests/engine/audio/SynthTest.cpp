@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    return r;
                                  },
                                  1.2f}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& row) { return "case" + std::to_string(row.index); });
 
 TEST(Synth, PureSineCrossesZeroAtItsPitch) {
   SoundRecipe r = recipeOf({tone(440.f, 0.f, 1.f)}, 44100);
@@ -193,7 +193,7 @@ TEST(Synth, NoteEdgesHaveNoClicks) {
 TEST(Synth, LoudMixIsSoftClippedIntoRange) {
   std::vector<SynthNote> notes;
   for (int i = 0; i < 8; ++i) {
-    SynthNote n = tone(100.f + 37.f * i, 0.f, 0.5f);
+    SynthNote n = tone(100.f + 37.f * static_cast<float>(i), 0.f, 0.5f);
     n.volume = 1.f;
     n.wave = i % 2 ? SynthNote::Wave::Square : SynthNote::Wave::Saw;
     notes.push_back(n);
@@ -345,6 +345,6 @@ INSTANTIATE_TEST_SUITE_P(
                   [](SoundRecipe& r) { r.notes[1].duty = 1.f; }},
         BadRecipe{"notes[0].wave: unknown waveform",
                   [](SoundRecipe& r) { r.notes[0].wave = static_cast<SynthNote::Wave>(9); }}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& row) { return "case" + std::to_string(row.index); });
 
 }  // namespace

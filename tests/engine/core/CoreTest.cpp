@@ -36,7 +36,8 @@ TEST(Curve, TangentsShapeTheSegment) {
   const eng::Curve over({{0.f, 0.f, 4.f, 4.f}, {1.f, 1.f, 4.f, 4.f}});
   EXPECT_LT(over.evaluate(0.1f), 0.4f + 1e-3f);
   float maxV = 0;
-  for (int i = 0; i <= 100; ++i) maxV = std::max(maxV, over.evaluate(i / 100.f));
+  for (int i = 0; i <= 100; ++i)
+    maxV = std::max(maxV, over.evaluate(static_cast<float>(i) / 100.f));
   EXPECT_GT(over.evaluate(0.25f), 0.25f);
   EXPECT_NEAR(over.evaluate(1.f), 1.f, 1e-6f);
   EXPECT_LT(over.evaluate(0.75f), 0.75f);  // S-shaped both ways with steep ends

@@ -381,6 +381,6 @@ TEST_P(BadSceneTest, FailsWithOneLineNamingThePlaceAndTheReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadSceneTest, ::testing::ValuesIn(cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 }  // namespace

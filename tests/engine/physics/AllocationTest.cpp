@@ -71,12 +71,14 @@ TEST(PhysicsAllocation, SteadyPlayAllocatesNothing) {
   eng::RayHit hit;
   int rayHits = 0;
   const auto cycle = [&](int n) {
+    const auto fn = static_cast<float>(n);
     for (int i = 0; i < 12; ++i) {
       eng::GameObject& m = *items[static_cast<std::size_t>(i)];
+      const auto fi = static_cast<float>(i);
       m.setActive(true);
       m.transform().setLocalScale(Vec3(0.f));
-      m.transform().setPosition(Vec3(-1.5f + 0.25f * static_cast<float>(i), 5, 0.1f * n));
-      m.transform().setEulerAngles(Vec3(37.f * i, 11.f * i, 5.f * n));
+      m.transform().setPosition(Vec3(-1.5f + 0.25f * fi, 5, 0.1f * fn));
+      m.transform().setEulerAngles(Vec3(37.f * fi, 11.f * fi, 5.f * fn));
       auto* rb = m.getComponent<eng::RigidBody>();
       rb->setVelocity(Vec3(0.f));
       rb->setAngularVelocity(Vec3(0.f));

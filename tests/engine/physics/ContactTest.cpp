@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/physics/SphereCollider.h"
 #include "tests/engine/physics/PhysicsRig.h"
 
 namespace {
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"frozen_static", Kind::Frozen, Kind::Static, 1},
                       PairCase{"static_frozen", Kind::Static, Kind::Frozen, 1},
                       PairCase{"frozen_frozen", Kind::Frozen, Kind::Frozen, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 enum class Mover { Collider, Kinematic, Frozen, Dynamic };
 
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         TriggerCase{"moving_trigger_into_trigger", Mover::Collider, true, true, 1},
         TriggerCase{"trigger_body_through_static_solid", Mover::Kinematic, true, false, 1},
         TriggerCase{"moving_trigger_over_static_solid", Mover::Collider, true, false, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(TriggerOverlap, TwoNeverMovedCollidersDoNotReport) {
   PhysicsRig r;
@@ -227,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                               [](GameObject& f) { PhysicsRig::col(f).setEnabled(true); }},
                       OffCase{"object_inactive", [](GameObject& f) { f.setActive(false); },
                               [](GameObject& f) { f.setActive(true); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Contact, BodyOnInactiveObjectStopsAndReentersWithAFreshBeginning) {
   PhysicsRig r;

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"nothing_that_way", Vec3(0, 1, 0), 100.f, kAll, nullptr, 0.f},
                       RayCase{"zero_direction", Vec3(0), 100.f, kAll, nullptr, 0.f},
                       RayCase{"zero_mask", Vec3(0, 0, 1), 100.f, 0u, nullptr, 0.f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Raycast, FollowsObjectsMovedByCodeAfterTheNextStep) {
   PhysicsRig r;

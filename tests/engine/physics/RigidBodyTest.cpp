@@ -3,6 +3,9 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "tests/engine/physics/PhysicsRig.h"
 
 namespace {
@@ -132,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         FreezeCase{"rotY", eng::kFreezeRotationY, false, Vec3(0), Vec3(1, 2, 0), Vec3(0),
                    Vec3(1, 0, 1)},
         FreezeCase{"all", eng::kFreezeAll, true, Vec3(1, 1, 1), Vec3(1, 2, 3), Vec3(0), Vec3(0)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RigidBody, AllFrozenBodyIsCarriedByItsTransformAndFallsWhenReleased) {
   PhysicsRig r;
@@ -213,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExplosionCase{"at_radius", Vec3(-5, 0, 0), 5.f, 0.f, Vec3(0)},
         ExplosionCase{"beyond_radius", Vec3(0, 6, 0), 5.f, 0.f, Vec3(0)},
         ExplosionCase{"zero_radius", Vec3(-1, 0, 0), 0.f, 0.f, Vec3(0)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RigidBody, ForceModesScaleByStepAndMass) {
   struct Case {
@@ -341,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                      o.addComponent<eng::BoxCollider>().center = Vec3(0, -1, 0);
                    },
                    Vec3(1), 1.5f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RigidBody, ScaleChangedInFlightResizesWithoutStopping) {
   PhysicsRig r;

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"line\nbreak\ttab", std::string("ctl\x01\x1F"
                                                      "end")},
                     {std::string("nul\0inside", 10), std::string("v\0v", 3)}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PrefsTest, MissingKeysGiveTheFallback) {
   eng::Prefs p;
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ::chmod(path.c_str(), 0);
                     },
                     true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PrefsTest, NamedPipeInPlaceOfTheFileIsSetAsideWithoutBlocking) {
   test::TempDir dir;
@@ -426,6 +426,6 @@ INSTANTIATE_TEST_SUITE_P(
                         "/home/u/.local/share/cashlap/prefs.json"},
         DefaultPathCase{"NeitherSet", std::nullopt, std::nullopt, ""},
         DefaultPathCase{"XdgRelativeHomeUnset", "data/u", std::nullopt, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

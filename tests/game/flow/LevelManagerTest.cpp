@@ -8,6 +8,7 @@
 
 #include "engine/core/Curve.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Prefs.h"
 #include "game/hud/Clock.h"

@@ -7,9 +7,9 @@
 
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundSource.h"
-#include "engine/render/TextLabel.h"
 #include "engine/render/UiImage.h"
 #include "engine/render/UiRect.h"
+#include "engine/render/UiTextLabel.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/Gamemanager.h"
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HideTest,
                                                     {&game::UiElements::LevelFailMessage},
                                                     {&game::UiElements::Restart},
                                                     Op::Restart}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // ---- Show routines ---------------------------------------------------------------------------
 
@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ShowTest,
                                                     &game::UiElements::AllLevelComplete,
                                                     {&game::UiElements::ReStartGame,
                                                      &game::UiElements::RateUs}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // ---- Play again ------------------------------------------------------------------------------
 

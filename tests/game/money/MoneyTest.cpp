@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/BoxCollider.h"
 #include "tests/support/RunsWorld.h"
 
 namespace {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/render/Sprite.h"
 #include "game/flow/Gamemanager.h"
 #include "game/hud/Clock.h"

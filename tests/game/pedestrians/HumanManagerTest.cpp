@@ -114,6 +114,31 @@ TEST(HumanManager, ForceRemoveMakesEveryoneLeaveAndReturnInTurn) {
   EXPECT_EQ(s.humanEvents("left").size(), 2u);
 }
 
+TEST(HumanManager, StartWithoutALevelLeavesTheRunningSendsOnTheirLevel) {
+  CrowdScene s({.pedestrians = 3});
+  s.level->HumanGap = {0.25f, 0.25f};
+  s.awake();
+  s.human->StartHumanMovement(s.level);
+  s.ts.simulate(0.25);
+  ASSERT_EQ(s.humanEvents("sent").size(), 1u);
+  // A call without a level changes nothing: the routine already waiting keeps reading the
+  // level it was started with and sends the rest on its gap.
+  s.human->StartHumanMovement(nullptr);
+  s.ts.simulate(0.5);
+  const auto sent = s.humanEvents("sent");
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_DOUBLE_EQ(CrowdScene::number(sent[2], "t") - CrowdScene::number(sent[1], "t"), 0.25);
+}
+
+TEST(HumanManager, StartWithoutALevelSendsNobody) {
+  CrowdScene s({.pedestrians = 2});
+  s.awake();
+  s.human->StartHumanMovement(nullptr);
+  s.ts.simulate(5);
+  EXPECT_TRUE(s.humanEvents("sent").empty());
+  EXPECT_EQ(s.ts.scene.random().draws(), 0u);
+}
+
 TEST(HumanManager, ReportBackOfAPedestrianNotOnTheMapChangesNothing) {
   CrowdScene s({.pedestrians = 2});
   s.awake();

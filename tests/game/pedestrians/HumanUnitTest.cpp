@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/physics/BoxCollider.h"
 #include "tests/game/pedestrians/CrowdScene.h"
 
 namespace {

@@ -135,6 +135,6 @@ TEST_P(BundledRunnerTest, WreckLiesOnTheRoadNearTheCrash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BundledRunnerTest, ::testing::ValuesIn(kKinds),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

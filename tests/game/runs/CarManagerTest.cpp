@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MultiplierCase{"CrashBelowOne", 0.98f, "C", 1.055f},
                       MultiplierCase{"CrashAboveOneStays", 0.98f, "CC", 1.055f},
                       MultiplierCase{"CrashThenLap", 0.7f, "CL", 0.77475f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CarManager, LapReportRainsMoneyAndTracesTheMultiplier) {
   RunsWorld w({.slots = 1, .money = 20});

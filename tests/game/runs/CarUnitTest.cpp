@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LegCase{"CarSixtyHz", game::RaiderType::Car, 1.f, 1.f / 60, 36},
                       LegCase{"CarHalfMultiplierSixtyHz", game::RaiderType::Car, 0.5f, 1.f / 60,
                               18}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // The slot travels the very list it is given, frame after frame: a route that is gone before
 // the run ends (a temporary) is refused when the call is compiled.
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CrashEndsTheRunTest,
                                            CrashCase{"MidLeg", 30},
                                            CrashCase{"DuringThePauseAfterTheLap", 120},
                                            CrashCase{"JustBeforeTheReport", 164}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CarUnit, WreckLiesThreeSecondsShrinksAndHidesTheSlot) {
   RunsWorld w({.slots = 1});
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ResetDuringWreckTest,
                          ::testing::Values(ResetCase{"WhileLying", 1.0},
                                            ResetCase{"WhileShrinking", 3.1},
                                            ResetCase{"AfterTheWreck", 4.0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CarUnit, ResetAfterHitRestoresScalePoseAndFreezesTheBody) {
   RunsWorld w({.slots = 1});

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"root", "InGameMoney", "MoneyInUse", "Left", "Right", "Top", "Bottum"},
                      {"MoneyCollected", "RemoveMoney"}},
         DescribeCase{"MoneyUnit", {"moneyMang", "rgbd"}, {"MoneyRemoveInstant"}}),
-    [](const auto& info) { return std::string(info.param.type); });
+    [](const auto& row) { return std::string(row.param.type); });
 
 TEST(RunsDefaults, AuthoredDefaults) {
   game::registerRunsComponents();

@@ -1,6 +1,7 @@
 // Runner bodies under the real physics world: contacts and overlaps delivered by the engine.
 #include <gtest/gtest.h>
 
+#include "engine/physics/BoxCollider.h"
 #include "tests/support/RunsWorld.h"
 
 namespace {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/scene/Describe.h"
 #include "tests/support/RunsWorld.h"
 
@@ -132,7 +134,7 @@ TEST_P(CrashSpillTest, MoneySpillsOnlyWhenTheCashIsOnBoard) {
 INSTANTIATE_TEST_SUITE_P(Table, CrashSpillTest,
                          ::testing::Values(SpillCase{"BeforeBank", false},
                                            SpillCase{"AfterBank", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Unit, CrashedRunnerIgnoresFurtherTrafficAndOtherTagsNeverCrashIt) {
   RunsWorld w({.slots = 1});
@@ -256,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BlastCase{"Top", 325, 350, 350, 350, 324.f, eng::Vec3(349.f)},
                       BlastCase{"Bottom", 274, -351, -351, -351, 275.f, eng::Vec3(-350.f)},
                       BlastCase{"DrawOrder", 300, 1, -2, 3, 300.f, eng::Vec3(1.f, -2.f, 3.f)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // The self-destruct trigger crashes its slot on a "Player" overlap, once.
 struct TrapCase {
@@ -312,6 +314,6 @@ INSTANTIATE_TEST_SUITE_P(Table, SelfDestructTest,
                                            TrapCase{"AlreadyCrashed", "Player", true, false},
                                            TrapCase{"Traffic", "Trafic", false, false},
                                            TrapCase{"Untagged", "Untagged", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -55,6 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
                      {"root", "InGameHuman", "HumanInUse", "HumanStartPoints"},
                      {"ForceRemoveHumans", "ReportAnger", "ReportSatisfaction"}},
         DescribeCase{"HumanUnit", {"mang", "stars", "HumanMesh", "currencyIcon"}, {"forceRemove"}}),
-    [](const auto& info) { return std::string(info.param.type); });
+    [](const auto& row) { return std::string(row.param.type); });
 
 }  // namespace

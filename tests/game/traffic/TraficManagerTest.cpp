@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimetableCase{
             "DirectHeavy", TraficType::Direct, false, true, false, {"cop", "taxi", "heavy"}},
         TimetableCase{"DirectTrainOnly", TraficType::Direct, true, true, false, {"train"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // ---- The send step's draws ----------------------------------------------------------------
 
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"NoTaxisDraw1Nothing", false, 0, 2, 0, {1}, ""},
         DrawCase{"NoTaxisHeavyCoin1Draw2Nothing", true, 2, 2, 0, {1, 2}, ""},
         DrawCase{"AllEmptyNothing", true, 0, 0, 0, {0, 0}, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(TraficManager, PoolsTakeTurnsAndHeavyLeavesFromItsIndex) {
   TrafficScene s(2, 2, 3, 0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/SoundSource.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "tests/game/traffic/TrafficScene.h"
 
 namespace {
@@ -103,7 +104,7 @@ TEST_P(EngineSoundTest, LoopsOnTheVehiclesOwnSourceForTheTrip) {
 INSTANTIATE_TEST_SUITE_P(Table, EngineSoundTest,
                          ::testing::Values(EngineCase{"Car", false, "CarEngineLoop", 0.33f},
                                            EngineCase{"Train", true, "TrainEnigne", 0.75f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(VehicleSound, EmptyPathStartsAndStopsTheEngineInTheSendingStep) {
   TrafficScene s(0, 1, 0, 0);
@@ -171,6 +172,6 @@ INSTANTIATE_TEST_SUITE_P(Table, MeetingTest,
                                            MeetCase{"CarMeetsOther", false, "Untagged", ""},
                                            MeetCase{"TrainMeetsHuman", true, "Human", "TrainHorn"},
                                            MeetCase{"TrainMeetsMoney", true, "Money", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Tests of check_layers.py: each row places one include in one file and says whether the
+layer rules allow it."""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import check_layers  # noqa: E402
+
+ROWS = [
+    # (file, included header, allowed)
+    ("engine/audio/AlDevice.cpp", "AL/al.h", True),
+    ("engine/physics/detail/BulletCommon.h", "btBulletDynamicsCommon.h", True),
+    ("engine/load/detail/ValueReaders.h", "nlohmann/json.hpp", True),
+    ("engine/window/SdlWindow.cpp", "SDL2/SDL.h", True),  # a new module is covered as it is
+    ("engine/render/gl/detail/GlProgram.h", "GL/gl.h", True),  # nested detail/ folder
+    ("engine/physics/PhysicsWorld.h", "btBulletDynamicsCommon.h", False),  # public header
+    ("engine/render/Camera.h", "SDL.h", False),
+    ("game/hud/UiManager.cpp", "nlohmann/json.hpp", False),
+    ("app/main.cpp", "SDL2/SDL.h", False),
+    ("tests/engine/physics/ContactTest.cpp", "BulletCollision/btCollisionObject.h", False),
+    ("bench/busy_frame.cpp", "AL/alc.h", False),
+    ("engine/physics/Collider.cpp", "engine/physics/detail/BodyEntry.h", True),
+    ("engine/scene/Scene.cpp", "engine/physics/detail/BodyEntry.h", False),
+    ("game/runs/Unit.cpp", "engine/physics/detail/BodyEntry.h", False),
+    ("engine/scene/Scene.cpp", "game/flow/Root.h", False),
+    ("game/runs/Unit.cpp", "tests/support/TestScene.h", False),
+    ("game/runs/Unit.cpp", "engine/physics/RigidBody.h", True),
+    ("tests/engine/scene/SceneTest.cpp", "gtest/gtest.h", True),
+]
+
+
+class LayerRules(unittest.TestCase):
+    def test_rows(self):
+        for rel, header, allowed in ROWS:
+            with self.subTest(file=rel, header=header), tempfile.TemporaryDirectory() as root:
+                path = os.path.join(root, rel)
+                os.makedirs(os.path.dirname(path))
+                with open(path, "w") as f:
+                    f.write("#pragma once\n#include <vector>\n  #  include <%s>\n" % header)
+                found = check_layers.breaches(root)
+                if allowed:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertEqual(len(found), 1)
+                    self.assertTrue(found[0].startswith(rel + ":3: "), found[0])
+
+    def test_quoted_includes_count_too(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "game"))
+            with open(os.path.join(root, "game", "A.cpp"), "w") as f:
+                f.write('#include "nlohmann/json.hpp"\n')
+            self.assertEqual(len(check_layers.breaches(root)), 1)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -19,6 +19,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteImage.h"
 #include "engine/render/TextLabel.h"
+#include "engine/render/WorldTextLabel.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/render/detail/GlApi.h"
 #include "engine/render/detail/GlShaders.h"

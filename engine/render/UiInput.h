@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Math.h"
-#include "engine/scene/Handle.h"
+#include "engine/scene/Weak.h"
 #include "engine/scene/SceneSystem.h"
 
 namespace eng {

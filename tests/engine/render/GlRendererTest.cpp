@@ -12,6 +12,8 @@
 #include "engine/render/Model.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/TextLabel.h"
+#include "engine/render/UiText.h"
+#include "engine/render/WorldTextLabel.h"
 #include "engine/render/UiCanvas.h"
 #include "engine/render/UiRect.h"
 #include "game/hud/UiManager.h"

@@ -567,17 +567,27 @@ void GlRenderer::rebuildGroup(Scene& scene, StaticGroup& g) {
         rootOf(m->transform()) != g.root)
       continue;
     sig = mixSignature(sig + 1, m);
-    const Mat4 local = toRoot * m->transform().localToWorld();
-    for (const ModelPart& part : m->parts) {
-      const Mat4 pm = local * partMatrix(part, 0.f);
-      StaticVertex v{};
-      for (int k = 0; k < 4; ++k) v.color[k] = toByte(part.color[k]);
-      for (const Vec3& p : primitiveMesh(part.shape)) {
-        v.pos = Vec3(pm * Vec4(p, 1.f));
-        staticScratch_.push_back(v);
+  }
+  // Planes (grounds, mostly) go last, so that the depth test drops their pixels hidden under
+  // the roads and buildings on them before they are shaded.
+  for (bool planes : {false, true})
+    for (Component* c : scene.components()) {
+      auto* m = dynamic_cast<Model*>(c);
+      if (!m || !m->isActiveAndEnabled() || !m->isStatic || hasMaterialPart(*m) ||
+          rootOf(m->transform()) != g.root)
+        continue;
+      const Mat4 local = toRoot * m->transform().localToWorld();
+      for (const ModelPart& part : m->parts) {
+        if ((part.shape == Shape::Plane) != planes) continue;
+        const Mat4 pm = local * partMatrix(part, 0.f);
+        StaticVertex v{};
+        for (int k = 0; k < 4; ++k) v.color[k] = toByte(part.color[k]);
+        for (const Vec3& p : primitiveMesh(part.shape)) {
+          v.pos = Vec3(pm * Vec4(p, 1.f));
+          staticScratch_.push_back(v);
+        }
       }
     }
-  }
   gl_.BindBuffer(kArrayBuffer, g.vbo);
   gl_.BufferData(kArrayBuffer,
                  static_cast<GLsizeiptr>(staticScratch_.size() * sizeof(StaticVertex)),

@@ -57,6 +57,11 @@ class GlContext {
     return [](const char* name) { return SDL_GL_GetProcAddress(name); };
   }
   void present() { SDL_GL_SwapWindow(window_); }
+  /// Waits until the GL has finished every command given so far.
+  void finish() {
+    using Finish = void (*)();
+    if (auto f = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"))) f();
+  }
 
  private:
   bool es_;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/load/EngineComponents.h"
+#include "engine/load/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Material.h"
@@ -304,6 +306,53 @@ TEST(GlRenderer, ParticleBurstShowsAtItsObjectUntilItsParticlesDie) {
   rig.ts.simulate(0.5);
   rig.frame();
   EXPECT_EQ(countBright(rig, all).inside, 0) << "every particle has lived its lifetime";
+}
+
+// Models as the scene file writes them: parts with shapes by name, sizes, colours, a material
+// by name and pose slots.
+constexpr const char* kModelScene = R"({
+  "format": 1,
+  "materials": {"Dome": {"color": [0.2, 0.3, 0.9, 1]}},
+  "objects": [
+    {"name": "Camera", "transform": {"position": [0, 8, -6], "rotation": [53.13, 0, 0]},
+     "components": [{"type": "Camera", "fields": {"background": [0, 0, 0, 1]}}]},
+    {"name": "Button", "components": [{"type": "Model", "fields": {"isStatic": true, "parts": [
+      {"shape": "RoundedBox", "position": [0, 0.25, 0], "size": [3, 0.5, 3], "color": [0.23, 0.25, 0.29, 1]},
+      {"shape": "Cylinder", "position": [0, 0.75, 0], "size": [2, 0.5, 2], "material": "Dome"}]}}]},
+    {"name": "Walker", "transform": {"position": [3, 0, 0]}, "components": [{"type": "Model",
+      "fields": {"shadow": 0.5, "runStates": ["Run"], "parts": [
+        {"shape": "Box", "position": [0, 0.2, 0], "size": [0.2, 0.4, 0.2], "pose": "LegLeft"}]}}]}
+  ]
+})";
+
+TEST(GlRenderer, ALoadedSceneDrawsItsModelsInTheirMaterialsColours) {
+  GlRig rig;
+  SKIP_WITHOUT_GL(rig);
+  eng::registerEngineComponents();
+  auto loaded = eng::loadSceneText(kModelScene, "models.json");
+  ASSERT_TRUE(loaded) << loaded.error().message;
+  eng::Scene& scene = **loaded;
+  auto made = eng::makeGlRenderer(test::GlContext::loader(), false, "");
+  ASSERT_TRUE(made) << made.error().message;
+  eng::Renderer& r = scene.addSystem(std::move(*made));
+  scene.input().setScreenSize(Vec2(kW, kH));
+  auto* cam = scene.find("Camera")->getComponent<eng::Camera>();
+  scene.frame(1.f / 60.f);
+  ASSERT_TRUE(r.readPixels(rig.rgba, rig.w, rig.h));
+  const Vec2 top = Vec2(cam->worldToScreenPoint(Vec3(0.f, 1.f, 0.f), Vec2(kW, kH)));
+  EXPECT_TRUE(near(rig.at(top), srgb(Color(0.2f, 0.3f, 0.9f, 1.f)), 10)) << rig.at(top);
+  const Vec2 base = Vec2(cam->worldToScreenPoint(Vec3(1.3f, 0.5f, 0.f), Vec2(kW, kH)));
+  EXPECT_TRUE(near(rig.at(base), srgb(Color(0.23f, 0.25f, 0.29f, 1.f)), 10)) << rig.at(base);
+  auto* walker = scene.find("Walker")->getComponent<eng::Model>();
+  ASSERT_EQ(walker->parts.size(), 1u);
+  EXPECT_EQ(walker->parts[0].pose, eng::PoseSlot::LegLeft);
+  EXPECT_EQ(walker->runStates, std::vector<std::string>{"Run"});
+
+  std::string bad = kModelScene;
+  bad.replace(bad.find("\"Cylinder\""), 10, "\"Cylindre\"");
+  auto refused = eng::loadSceneText(bad, "models.json");
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().message.find("Cylindre"), std::string::npos) << refused.error().message;
 }
 
 TEST(GlRenderer, FailsWithOneLineWhenTheContextLacksAnEntryPoint) {

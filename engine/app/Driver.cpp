@@ -268,6 +268,7 @@ int runWindowed(const Options& opts, const GameHooks& hooks) {
     settings.screenshotAt = *opts.at;
   }
   settings.afterFrame = hooks.afterFrame;
+  settings.firstPresented = hooks.firstPresented;
   // Without vsync a real-time run is held to a sane frame rate rather than spinning.
   const bool pace = !backend->vsync() && settings.fixedDt <= 0.f;
   WindowRun loop(*backend, *run.scene, std::move(settings));

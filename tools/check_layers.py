@@ -6,6 +6,8 @@
 - A `detail/` header of an engine module is included only by that module's own files.
 - The engine includes nothing of the game, the app, the tests or the benchmarks.
 - The game includes only engine and game headers of the project.
+- Tests and benchmarks may include SDL (to make a window's events and an offscreen GL context,
+  as a player's desktop would), and a module's tests its `detail/` headers; no other backend.
 
 Every engine module (any folder under engine/) is covered without being listed here.
 Usage: check_layers.py [ROOT]   (ROOT defaults to the folder above this script)
@@ -48,13 +50,17 @@ def judge(rel, target):
     in_engine = parts[0] == "engine"
     module = parts[1] if in_engine and len(parts) > 2 else None
     private = in_engine and "detail" in parts[2:-1]
+    harness = parts[0] in ("tests", "bench")
     if BACKEND.match(target):
         if in_engine and (rel.endswith((".cpp", ".cc")) or private):
+            return None
+        if harness and re.match(r"^(SDL\d?[/_.]|SDL\.h)", target):
             return None
         return "backend header outside an engine .cpp or detail/ header"
     t = target.split("/")
     if t[0] == "engine" and len(t) > 3 and "detail" in t[2:-1]:
-        if module != t[1]:
+        tested = parts[0] == "tests" and len(parts) > 2 and parts[1:3] == ["engine", t[1]]
+        if module != t[1] and not tested:
             return f"private header of engine/{t[1]} included from outside it"
     if in_engine and t[0] in ("game", "app", "tests", "bench"):
         return "the engine includes a header of " + t[0]

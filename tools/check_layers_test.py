@@ -29,6 +29,11 @@ ROWS = [
     ("game/runs/Unit.cpp", "tests/support/TestScene.h", False),
     ("game/runs/Unit.cpp", "engine/physics/RigidBody.h", True),
     ("tests/engine/scene/SceneTest.cpp", "gtest/gtest.h", True),
+    ("tests/engine/window/SdlBackendTest.cpp", "SDL.h", True),  # synthetic window events
+    ("bench/startup.cpp", "SDL.h", True),
+    ("tests/support/GlContext.h", "GL/gl.h", False),  # only SDL, not GL itself
+    ("tests/engine/render/FieldTest.cpp", "engine/render/detail/DistanceField.h", True),
+    ("tests/game/runs/UnitTest.cpp", "engine/render/detail/DistanceField.h", False),
 ]
 
 

@@ -210,7 +210,8 @@ TEST(WindowPlay, ScreenshotWritesTheFrameAtTheGameTimeAskedAtTheWindowsSize) {
 
 TEST(WindowPlay, ScreenshotWithoutARendererThatDrawsIsAUsageErrorBeforeAnythingRuns) {
   const fs::path shot = tempDir() / "none.png";
-  WindowGame g;  // the null renderer only
+  WindowGame g;
+  g.hooks.makeRenderer = nullptr;  // the null renderer only
   g.args = {"--screenshot", shot.string(), "--at", "1"};
   EXPECT_EQ(g.run("none"), 2);
   EXPECT_FALSE(fs::exists(shot));

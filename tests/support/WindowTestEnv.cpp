@@ -6,12 +6,11 @@ namespace {
 const bool kOffscreen = [] { return ::setenv("SDL_VIDEODRIVER", "offscreen", 0) == 0; }();
 }  // namespace
 
-// Under the leak checker: the GL driver keeps a few allocations of its own until the process
-// ends, and is unloaded before the check, so their stacks are walked in full (not by frame
-// pointers, which the driver lacks) to reach the video layer that made them.
+// Under the leak checker: the GL driver keeps allocations of its own until the process ends and
+// is unloaded before the check, so they cannot be told from ours by their stacks; walking every
+// stack in full instead (fast_unwind_on_malloc=0) deadlocks once the driver's shader compiler
+// registers its code's unwind tables while the unwinder holds their lock. These programs leave
+// leak checking to the headless tests and the soak, which run the same game code without GL.
 extern "C" const char* __asan_default_options() {
-  return "fast_unwind_on_malloc=0";
-}
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libSDL2\nleak:__pthread_once_slow\n";
+  return "detect_leaks=0";
 }

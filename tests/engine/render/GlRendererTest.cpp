@@ -14,13 +14,11 @@
 #include "engine/render/Model.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/TextLabel.h"
-#include "engine/render/UiText.h"
-#include "engine/render/WorldTextLabel.h"
 #include "engine/render/UiCanvas.h"
 #include "engine/render/UiRect.h"
-#include "game/hud/UiManager.h"
-#include "game/input/PushButton.h"
-#include "tests/support/GlContext.h"
+#include "engine/render/UiText.h"
+#include "engine/render/WorldTextLabel.h"
+#include "tests/support/GlRig.h"
 #include "tests/support/TestScene.h"
 
 namespace {
@@ -28,91 +26,13 @@ namespace {
 using eng::Color;
 using eng::Vec2;
 using eng::Vec3;
-
-constexpr int kW = 160, kH = 240;
-const std::string kFont = std::string(CASHLAP_CONTENT_DIR) + "/fonts/DejaVuSans-Bold.ttf";
-
-struct Pixel {
-  int r = 0, g = 0, b = 0;
-};
-std::ostream& operator<<(std::ostream& o, const Pixel& p) {
-  return o << "(" << p.r << ", " << p.g << ", " << p.b << ")";
-}
-Pixel srgb(Color c) {
-  return {static_cast<int>(std::lround(c.r * 255.f)), static_cast<int>(std::lround(c.g * 255.f)),
-          static_cast<int>(std::lround(c.b * 255.f))};
-}
-bool near(Pixel a, Pixel b, int tol) {
-  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
-}
-
-// A scene with the GL renderer in a context of its own; `es` picks the GLES 3.0 dialect.
-struct GlRig {
-  test::GlContext gl;
-  test::TestScene ts;
-  eng::Renderer* renderer = nullptr;
-  std::string error;
-  std::vector<std::uint8_t> rgba;
-  int w = 0, h = 0;
-
-  explicit GlRig(bool es = false, int width = kW, int height = kH) : gl(width, height, es) {
-    if (!gl.ok()) return;
-    auto r = eng::makeGlRenderer(test::GlContext::loader(), es, kFont);
-    if (!r) {
-      error = r.error().message;
-      return;
-    }
-    renderer = &ts.scene.addSystem(std::move(*r));
-    ts.scene.input().setScreenSize(Vec2(static_cast<float>(width), static_cast<float>(height)));
-  }
-  /// Runs a frame and reads it back. With CASHLAP_RENDER_SHOTS set to a folder, the frame is
-  /// also written there as <test name>.png, to be looked at.
-  void frame() {
-    ts.step();
-    ASSERT_TRUE(renderer->readPixels(rgba, w, h));
-    if (const char* dir = std::getenv("CASHLAP_RENDER_SHOTS")) {
-      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-      std::string name = std::string(dir) + "/" + info->test_suite_name() + "." + info->name();
-      for (char& ch : name)
-        if (ch == '/' && &ch > &name[std::string(dir).size()]) ch = '_';
-      stbi_write_png((name + ".png").c_str(), w, h, 4, rgba.data(), w * 4);
-    }
-  }
-  /// The pixel at (x, y) with the origin at the bottom-left, as Input and Camera count.
-  Pixel at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) +
-                           static_cast<std::size_t>(x)) *
-                          4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2]};
-  }
-  Pixel at(Vec2 p) const { return at(static_cast<int>(p.x), static_cast<int>(p.y)); }
-
-  eng::Camera& camera(Vec3 pos, Vec3 target) {
-    auto& cam = ts.add<eng::Camera>("Camera");
-    cam.transform().setPosition(pos);
-    cam.transform().lookAt(target);
-    return cam;
-  }
-  eng::Model& model(const char* name, eng::Shape shape, Vec3 pos, Vec3 size, Color color,
-                    bool isStatic = false, eng::GameObject* parent = nullptr) {
-    auto& m = ts.add<eng::Model>(name, parent);
-    m.transform().setLocalPosition(pos);
-    m.isStatic = isStatic;
-    eng::ModelPart p;
-    p.shape = shape;
-    p.size = size;
-    p.color = color;
-    m.parts.push_back(p);
-    return m;
-  }
-  Vec2 project(const eng::Camera& cam, Vec3 world) {
-    return Vec2(cam.worldToScreenPoint(world, ts.scene.input().screenSize()));
-  }
-};
-
-#define SKIP_WITHOUT_GL(rig)                                                                \
-  if (!(rig).gl.ok()) GTEST_SKIP() << "no GL context can be made here: " << (rig).gl.why(); \
-  ASSERT_TRUE((rig).renderer) << (rig).error
+using test::GlRig;
+using test::near;
+using test::srgb;
+using test::Pixel;
+using test::kW;
+using test::kH;
+using test::kFont;
 
 const Color kGrass{0xA8 / 255.f, 0xD5 / 255.f, 0xA2 / 255.f, 1.f};
 const Color kDanger{0xE8 / 255.f, 0x48 / 255.f, 0x3B / 255.f, 1.f};
@@ -150,42 +70,7 @@ TEST_P(GlRendererDialects, DrawsTheSceneInItsColoursAtTheProjectedPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CoreAndEs, GlRendererDialects, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Es300" : "Core330"; });
-
-TEST(GlRenderer, PushButtonShowsAfterWhilePressedAndBeforeOnRelease) {
-  GlRig rig;
-  SKIP_WITHOUT_GL(rig);
-  auto& cam = rig.camera(Vec3(0.f, 8.f, -6.f), Vec3(0.f));
-  auto* mat = rig.ts.scene.assets().add("ButtonMat", std::make_unique<eng::Material>());
-  auto& ui = rig.ts.add<game::UiManager>("Hud");
-  auto& button = rig.ts.add<game::PushButton>("PushButton");
-  button.ui = &ui;
-  button.ButtonMat = mat;
-  button.before = Color(0.9f, 0.15f, 0.15f, 1.f);
-  button.after = Color(0.2f, 0.3f, 0.9f, 1.f);
-  mat->setColor(button.before);
-  auto& dome = button.gameObject().addComponent<eng::Model>();
-  eng::ModelPart p;
-  p.shape = eng::Shape::Cylinder;
-  p.size = Vec3(1.f, 0.4f, 1.f);
-  p.material = mat;
-  dome.parts.push_back(p);
-  button.transform().setLocalScale(Vec3(3.5f));
-  rig.ts.awake();
-
-  const Vec3 top(0.f, 0.2f * 2.5f, 0.f);  // inside the squashed top face as well
-  rig.frame();
-  EXPECT_TRUE(near(rig.at(rig.project(cam, top)), srgb(button.before), 10))
-      << rig.at(rig.project(cam, top));
-  button.ButtonPushed();
-  rig.frame();
-  EXPECT_TRUE(near(rig.at(rig.project(cam, top)), srgb(button.after), 10))
-      << rig.at(rig.project(cam, top));
-  button.PushButtonReleased();
-  rig.frame();
-  EXPECT_TRUE(near(rig.at(rig.project(cam, top)), srgb(button.before), 10))
-      << rig.at(rig.project(cam, top));
-}
+                         [](const auto& row) { return row.param ? "Es300" : "Core330"; });
 
 // A level of static models costs one draw call per root however many models it has; moving
 // models cost one call per shape. Switching a static model off takes it out of the batch.

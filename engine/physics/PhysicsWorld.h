@@ -95,6 +95,8 @@ class PhysicsWorld : public SceneSystem {
   void refreshBody(RigidBody& b);
   /// Mode, mass, gravity or constraints of the body changed.
   void bodyChanged(RigidBody& b);
+  /// A push or a velocity is about to be given to the body: a resting body is simulated again.
+  void wakeBody(RigidBody& b);
   void releaseBody(RigidBody& b);
 
   std::unique_ptr<Impl> impl_;

@@ -336,7 +336,25 @@ void BodyRegistry::rebuildBody(BodyEntry& be) {
                                       false);
   be.compound->recalculateLocalAabb();
   const btTransform bodyWorld = objPose * toCom;
-  be.body->setCollisionShape(be.compound);
+  // One collider placed at the body's centre without a turn needs no compound around it:
+  // Bullet then pairs the plain shapes directly.
+  btCollisionShape* shape = be.compound;
+  if (be.children.size() == 1) {
+    const btTransform& t = be.compound->getChildTransform(0);
+    const btMatrix3x3& r = t.getBasis();
+    bool plain = t.getOrigin().length2() < 1e-12f;
+    for (int i = 0; i < 3 && plain; ++i)
+      for (int j = 0; j < 3 && plain; ++j)
+        plain = std::fabs(r[i][j] - (i == j ? 1.f : 0.f)) < 1e-6f;
+    if (plain) shape = be.children[0]->shape;
+  }
+  if (be.body->getCollisionShape() != shape) {
+    be.body->setCollisionShape(shape);
+    // The pairs' collision algorithms were made for the old shape.
+    if (be.inWorld && be.body->getBroadphaseHandle())
+      world_.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+          be.body->getBroadphaseHandle(), world_.getDispatcher());
+  }
   be.body->setWorldTransform(bodyWorld);
   be.body->setInterpolationWorldTransform(bodyWorld);
   be.body->setCenterOfMassTransform(bodyWorld);
@@ -366,8 +384,10 @@ BodyEntry* BodyRegistry::restingBody(const btCollisionObject* o) {
 
 bool BodyRegistry::stirs(const btCollisionObject* o) const {
   if (!o || !o->hasContactResponse() || !o->isActive() || o->isStaticObject()) return false;
-  if (o->isKinematicObject()) return restingBody(o) == nullptr;
-  const auto* b = static_cast<const btRigidBody*>(o);
+  if (restingBody(o)) return false;
+  // Kinematic bodies too: Bullet gives them the velocity of their last move.
+  const auto* b = btRigidBody::upcast(o);
+  if (!b) return o->isKinematicObject();
   return b->getLinearVelocity().length2() > kSettleLinear * kSettleLinear ||
          b->getAngularVelocity().length2() > kSettleAngular * kSettleAngular;
 }

@@ -77,8 +77,8 @@ void collectBoxes(const eng::GameObject& root, const eng::GameObject& o,
     if (ch->gameObject().activeSelf()) collectBoxes(root, ch->gameObject(), out);
 }
 
-float radiusOf(const eng::GameObject& o) {
-  std::vector<FootprintBox> boxes;
+float radiusOf(const eng::GameObject& o, std::vector<FootprintBox>& boxes) {
+  boxes.clear();
   collectBoxes(o, o, boxes);
   float r = 0.5f;
   for (const FootprintBox& b : boxes) r = std::max(r, glm::length(b.center) + glm::length(b.half));
@@ -217,8 +217,12 @@ void Bot::playLevel(eng::Scene& scene, game::Root& root) {
 void Bot::replan(game::Root& root, game::Level& level) {
   planned_ = &level;
   plannedPace_ = runnerPace(*root.car, level);
-  CrossingForecast::Runner r;
-  CrossingForecast::Traffic t;
+  // Kept between plans for their storage.
+  CrossingForecast::Runner& r = runnerPlan_;
+  CrossingForecast::Traffic& t = trafficPlan_;
+  r.route.clear();
+  r.curve = nullptr;
+  t.path.clear();
   if (level.CarOrigin) r.route.push_back(ground(level.CarOrigin->position()));
   for (eng::Transform* p : level.points)
     if (p) r.route.push_back(ground(p->position()));
@@ -227,7 +231,8 @@ void Bot::replan(game::Root& root, game::Level& level) {
       root.car->InGameAvailable.empty() ? nullptr : root.car->InGameAvailable.front();
   if (slot) {
     r.curve = &slot->ac;
-    if (const game::Unit* body = bodyFor(*slot, level)) r.radius = radiusOf(body->gameObject());
+    if (const game::Unit* body = bodyFor(*slot, level))
+      r.radius = radiusOf(body->gameObject(), scratchBoxes_);
   }
   if (level.Traficorigin) t.path.push_back(ground(level.Traficorigin->position()));
   for (eng::Transform* p : level.pointsTrafic)

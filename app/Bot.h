@@ -93,6 +93,9 @@ class Bot : public eng::SceneSystem {
   SendSchedule schedule_;
   std::vector<double> sends_;
   std::vector<const Footprint*> ghosts_;
+  std::vector<FootprintBox> scratchBoxes_;
+  CrossingForecast::Runner runnerPlan_;
+  CrossingForecast::Traffic trafficPlan_;
   /// The ground footprint of each vehicle seen (worked out once; the yaw is read each time).
   std::deque<std::pair<const eng::GameObject*, Footprint>> footprints_;
 };

@@ -10,11 +10,11 @@ namespace {
 // Points of a polyline walked leg by leg, each leg taking pace x length seconds and eased by
 // `curve`; one sample every kStep from t = 0 while the walk lasts.
 void sample(const std::vector<eng::Vec2>& line, float pace, float delay, const eng::Curve* curve,
-            std::vector<eng::Vec2>& out) {
+            std::vector<eng::Vec2>& out, std::vector<double>& ends) {
   out.clear();
+  ends.clear();  // time at which each leg ends
   if (line.empty()) return;
   const double step = CrossingForecast::kStep;
-  std::vector<double> ends;  // time at which each leg ends
   double t = delay;
   for (std::size_t i = 1; i < line.size(); ++i) {
     t += static_cast<double>(pace) * static_cast<double>(glm::length(line[i] - line[i - 1]));
@@ -62,18 +62,21 @@ float extent(const Footprint& f) {
 }  // namespace
 
 void CrossingForecast::plan(const Runner& runner, const Traffic& traffic, float margin) {
-  sample(runner.route, runner.pace, runner.delay, runner.curve, runner_);
-  sample(traffic.path, traffic.pace, 0.f, nullptr, vehicle_);
+  sample(runner.route, runner.pace, runner.delay, runner.curve, runner_, ends_);
+  sample(traffic.path, traffic.pace, 0.f, nullptr, vehicle_, ends_);
   reach_ = runner.radius + margin;
-  known_.clear();
+  // The tables are kept for their storage: a new plan in steady play allocates nothing.
+  knownCount_ = 0;
   planned_ = true;
 }
 
 const CrossingForecast::Known& CrossingForecast::work(const Footprint& f) {
-  for (const Known& k : known_)
-    if (k.footprint == f) return k;
-  Known k;
-  k.footprint = f;
+  for (std::size_t i = 0; i < knownCount_; ++i)
+    if (known_[i].footprint == f) return known_[i];
+  if (knownCount_ == known_.size()) known_.emplace_back();
+  Known& k = known_[knownCount_++];
+  k.footprint.yaw = f.yaw;
+  k.footprint.boxes.assign(f.boxes.begin(), f.boxes.end());
   const std::size_t nr = runner_.size(), nv = vehicle_.size();
   k.hit.assign(nr + nv + 1, 0);
   // Only runner samples that can come near the vehicle's trip at all need the full test.
@@ -94,8 +97,7 @@ const CrossingForecast::Known& CrossingForecast::work(const Footprint& f) {
       if (!cell && touches(f, vehicle_[j], r, reach_)) cell = 1;
     }
   }
-  known_.push_back(std::move(k));
-  return known_.back();
+  return k;
 }
 
 bool CrossingForecast::meets(const Footprint& f, float offset) {

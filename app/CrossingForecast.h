@@ -77,7 +77,9 @@ class CrossingForecast {
   float reach_ = 0.f;  ///< runner radius plus margin
   std::vector<eng::Vec2> runner_;
   std::vector<eng::Vec2> vehicle_;
-  std::vector<Known> known_;
+  std::vector<Known> known_;  ///< the first knownCount_ are for the current plan
+  std::size_t knownCount_ = 0;
+  std::vector<double> ends_;
 };
 
 }  // namespace app

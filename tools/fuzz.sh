@@ -11,7 +11,7 @@ case "$seconds" in ''|*[!0-9]*) echo "fuzz: SECONDS is a whole number" >&2; exit
 ./tools/deps.sh
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is needed (apt-get install clang)" >&2; exit 3; }
 if [ ! -f build/fuzz/build.ninja ]; then
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCASHLAP_FUZZ=ON >/dev/null
 fi
 cmake --build build/fuzz -j4

@@ -196,6 +196,10 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::
   return impl_->raycast(origin, direction, maxDistance, layerMask, hit);
 }
 
+void PhysicsWorld::backendStep() {
+  impl_->world.stepSimulation(impl_->fixedStep, 0);
+}
+
 std::uint64_t PhysicsWorld::steps() const {
   return impl_->steps;
 }

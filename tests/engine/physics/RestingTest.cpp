@@ -56,8 +56,9 @@ TEST(Resting, WhatWouldMoveARestingBodyStillDoes) {
     c.act(p);
     p.ts.simulate(2.0);
     EXPECT_NEAR(p.upper->transform().position().y, c.upperY, 0.1f) << c.what;
-    if (p.lower->activeSelf())
+    if (p.lower->activeSelf()) {
       EXPECT_GE(glm::length(p.lower->transform().position() - lower0), c.minMove) << c.what;
+    }
   }
 }
 

@@ -192,6 +192,7 @@ struct Played {
     eng::SceneSetup setup;
     setup.seed = seed;
     setup.prepare = [this](eng::Scene& s) {
+      s.trace().toMemory(true);
       s.setPlatform(&platform);
       eng::AudioSystem::install(s, eng::AudioSystem::Output::Null);
       s.system<eng::PhysicsWorld>();
@@ -251,6 +252,22 @@ TEST(Bot, CarefulBotCrashesFarLessThanRandomTapsOnTrafficLevels) {
   EXPECT_GE(randomSent, 20u);
   EXPECT_LE(careful * 10, carefulSent);  // at most one run in ten
   EXPECT_GT(random * carefulSent, 3 * careful * randomSent + 1);
+}
+
+TEST(Bot, PlayIsTheSameEveryTimeInOneProcess) {
+  // The physics backend's memory, the service root and the bot's own choices are process-wide
+  // or seeded: a second and a third run of the same game in the same process give the same
+  // trace, event for event, while another seed gives another game.
+  auto hashOf = [](std::uint64_t seed) {
+    Played p(app::Bot::Kind::Careful, 1, seed);
+    p.run(40.0);
+    EXPECT_GE(p.scene->trace().count("send"), 5u);
+    return p.scene->trace().hash();
+  };
+  const std::uint64_t first = hashOf(4);
+  EXPECT_EQ(hashOf(4), first);
+  EXPECT_NE(hashOf(5), first);
+  EXPECT_EQ(hashOf(4), first);
 }
 
 TEST(Bot, KindsByName) {

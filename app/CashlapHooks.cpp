@@ -1,6 +1,7 @@
 #include "app/CashlapHooks.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/Bot.h"
@@ -32,22 +33,41 @@ std::optional<eng::Vec2> pushButtonScreenPoint(eng::Scene& scene) {
   return std::nullopt;
 }
 
+int checkBotOptions(int argc, const char* const* argv, const eng::GameHooks& hooks) {
+  auto parsed = eng::parseOptions(argc, argv, hooks.extraFlags, hooks.extraValueOptions);
+  if (!parsed) return 0;  // the driver reports the usage error itself
+  for (const auto& [name, value] : parsed->extraValues) {
+    if (name != "--bot") continue;
+    if (!Bot::parseKind(value)) {
+      std::fprintf(stderr, "cashlap: --bot wants careful, random or off, got '%s'\n",
+                   value.c_str());
+      return eng::kExitUsage;
+    }
+    if (!parsed->input.empty() && value != "off") {
+      std::fprintf(stderr, "cashlap: use either --input or --bot, not both\n");
+      return eng::kExitUsage;
+    }
+  }
+  return 0;
+}
+
 eng::GameHooks cashlapHooks() {
   eng::GameHooks hooks;
   hooks.programName = "cashlap";
   hooks.version = CASHLAP_VERSION;
   hooks.bundledScene = CASHLAP_CONTENT_DIR "/scene.json";
-  hooks.extraFlags = {"--no-bot", "--bot"};
+  hooks.extraValueOptions = {"--bot"};
+  hooks.extraHelp =
+      "  --bot KIND         who plays: careful, random or off (default: careful in a\n"
+      "                     headless run without --input, off in a window)\n";
   hooks.registerComponents = [] { game::registerGameComponents(); };
   hooks.afterLoad = [](eng::Scene& scene, const eng::Options& o) {
     // Without a pointer script a headless game plays itself; a window waits for its player
-    // unless asked.
-    bool bot = o.input.empty() && o.headless;
-    for (const auto& f : o.extra) {
-      if (f == "--no-bot") bot = false;
-      if (f == "--bot") bot = true;
-    }
-    if (bot) scene.createObject("Bot").addComponent<app::Bot>();
+    // unless asked. The kind was checked before anything ran (checkBotOptions).
+    Bot::Kind kind = o.input.empty() && o.headless ? Bot::Kind::Careful : Bot::Kind::Off;
+    for (const auto& [name, value] : o.extraValues)
+      if (name == "--bot") kind = Bot::parseKind(value).value_or(Bot::Kind::Off);
+    if (kind != Bot::Kind::Off) scene.addSystem(std::make_unique<Bot>(kind, o.seed));
   };
   hooks.summary = [](eng::Scene& scene, std::FILE* out) {
     eng::Trace& t = scene.trace();

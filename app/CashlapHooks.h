@@ -15,6 +15,10 @@ namespace app {
 /// point. The program and the tests that run the game in-process share it.
 eng::GameHooks cashlapHooks();
 
+/// Checks the values of the program's own options before anything runs: 0 when they are fine,
+/// else the usage exit code after one line on standard error.
+int checkBotOptions(int argc, const char* const* argv, const eng::GameHooks& hooks);
+
 /// Where Space or Enter holds a touch: the push button's sensor as the touch sensor's camera
 /// sees it on the current screen (pixels, origin bottom-left); nullopt when it is not on screen.
 std::optional<eng::Vec2> pushButtonScreenPoint(eng::Scene& scene);

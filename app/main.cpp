@@ -2,5 +2,7 @@
 #include "app/CashlapHooks.h"
 
 int main(int argc, char** argv) {
-  return eng::runMain(argc, argv, app::cashlapHooks());
+  const eng::GameHooks hooks = app::cashlapHooks();
+  if (const int usage = app::checkBotOptions(argc, argv, hooks); usage != 0) return usage;
+  return eng::runMain(argc, argv, hooks);
 }

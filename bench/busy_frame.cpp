@@ -10,6 +10,7 @@
 #include "bench/AllocCounter.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/flow/Gamemanager.h"
 #include "game/pedestrians/HumanManager.h"
 #include "game/pedestrians/HumanUnit.h"
@@ -178,6 +179,7 @@ void runFrames(benchmark::State& state, bool sounds) {
   Busy b(sounds);
   const std::uint64_t sentBefore = b.sent;
   const std::uint64_t allocsBefore = bench::allocations();
+  const std::uint64_t freesBefore = bench::frees();
   std::uint64_t frames = 0;
   double vehicles = 0, people = 0;
   for (auto _ : state) {
@@ -189,6 +191,7 @@ void runFrames(benchmark::State& state, bool sounds) {
   const double allocs = static_cast<double>(bench::allocations() - allocsBefore);
   const double n = frames ? static_cast<double>(frames) : 1.0;
   state.counters["allocs_per_frame"] = allocs / n;
+  state.counters["frees_per_frame"] = static_cast<double>(bench::frees() - freesBefore) / n;
   state.counters["vehicles_out"] = vehicles / n;
   state.counters["pedestrians_out"] = people / n;
   state.counters["sent_per_s"] = static_cast<double>(b.sent - sentBefore) / (n / 60.0);
@@ -201,7 +204,18 @@ void BM_BusyFrameWithSounds(benchmark::State& state) {
   runFrames(state, true);
 }
 
+// The physics backend's own step in the same busy world, without the engine's placement,
+// contacts and game logic around it: the floor under the busy frame.
+void BM_BusyFrameBackendStep(benchmark::State& state) {
+  Busy b(false);
+  eng::PhysicsWorld& world = b.w.ts.scene.system<eng::PhysicsWorld>();
+  for (auto _ : state) world.backendStep();
+  // A frame of 1/60 s runs 50/60 steps of 1/50 s on average.
+  state.counters["steps_per_frame"] = 50.0 / 60.0;
+}
+
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusyFrameBackendStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BusyFrameWithSounds)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/app/Options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -59,7 +60,7 @@ bool parseInsets(std::string_view s, std::array<float, 4>& out) {
 
 }  // namespace
 
-std::string usageText(const std::string& program) {
+std::string usageText(const std::string& program, const std::string& extraHelp) {
   return "Usage: " + program +
          " [options]\n"
          "\n"
@@ -84,7 +85,8 @@ std::string usageText(const std::string& program) {
          "  --gles             OpenGL ES 3.0 instead of desktop OpenGL (also CASHLAP_GLES=1)\n"
          "  --trace FILE|-     write the event trace, one JSON object a line\n"
          "  --prefs PATH       preferences file (default: the user's data folder)\n"
-         "  --verbose          more messages on standard error\n"
+         "  --verbose          more messages on standard error\n" +
+         extraHelp +
          "  --help             this text\n"
          "  --version          the program's version\n"
          "\n"
@@ -92,7 +94,8 @@ std::string usageText(const std::string& program) {
 }
 
 Result<Options> parseOptions(int argc, const char* const* argv,
-                             const std::vector<std::string>& extraFlags) {
+                             const std::vector<std::string>& extraFlags,
+                             const std::vector<std::string>& extraValueOptions) {
   Options o;
   auto need = [&](int& i, std::string_view flag) -> Result<std::string> {
     if (i + 1 >= argc) return Error{"option " + std::string(flag) + " needs a value"};
@@ -166,6 +169,11 @@ Result<Options> parseOptions(int argc, const char* const* argv,
       if (!v) return v.error();
       if (!parseScreen(*v, o.screenWidth, o.screenHeight))
         return Error{"--screen wants WxH in pixels (16..16384), got '" + *v + "'"};
+    } else if (std::find(extraValueOptions.begin(), extraValueOptions.end(), a) !=
+               extraValueOptions.end()) {
+      auto v = need(i, a);
+      if (!v) return v.error();
+      o.extraValues.emplace_back(a, *v);
     } else {
       bool known = false;
       for (const std::string& f : extraFlags)

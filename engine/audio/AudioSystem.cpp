@@ -61,8 +61,15 @@ bool AudioSystem::renderLoopback(float* out, int frames) {
   return device_->render(out, frames);
 }
 
-void AudioSystem::latePhase(Scene&) {
-  if (!device_ || appPaused_) return;
+void AudioSystem::latePhase(Scene& scene) {
+  if (!device_) return;
+  if (!clipsReady_) {
+    // With a device, every deferred clip is made now, on the first frame, rather than at its
+    // first play in the middle of the game.
+    clipsReady_ = true;
+    scene.assets().forEach<SoundClip>([](const SoundClip& c) { (void)c.samples(); });
+  }
+  if (appPaused_) return;
   for (SoundSource* s : sources_) sync(*s);
 }
 

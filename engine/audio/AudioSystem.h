@@ -76,6 +76,7 @@ class AudioSystem : public SceneSystem {
   Output output_;
   std::vector<SoundSource*> sources_;
   std::unique_ptr<AudioDevice> device_;
+  bool clipsReady_ = false;      // deferred clips made (on the first frame with a device)
   std::vector<Voice> voices_;    // by device voice id
   std::vector<int> freeVoices_;  // ids of voices bound to no source
   bool warnedFull_ = false;

@@ -254,3 +254,16 @@ std::unique_ptr<SoundClip> synthesize(const SoundRecipe& r) {
 }
 
 }  // namespace eng
+
+namespace eng {
+
+std::unique_ptr<SoundClip> synthesizeLater(const SoundRecipe& r) {
+  if (!validateRecipe(r).empty()) return synthesize(r);  // empty, nothing to defer
+  const auto total = static_cast<std::size_t>(std::llround(clipLength(r) * r.sampleRate));
+  return std::make_unique<SoundClip>(total, r.sampleRate, [r] {
+    std::vector<float> out = synthesize(r)->samples();
+    return out;
+  });
+}
+
+}  // namespace eng

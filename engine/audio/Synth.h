@@ -41,6 +41,8 @@ struct SoundRecipe {
 
 /// Renders a recipe. Deterministic: the same recipe always gives the same samples.
 std::unique_ptr<SoundClip> synthesize(const SoundRecipe& recipe);
+/// The same clip, with its length known now and its samples synthesised when first asked for.
+std::unique_ptr<SoundClip> synthesizeLater(const SoundRecipe& recipe);
 
 /// Checks a recipe's numbers; returns an empty string when it is fine, else what is wrong
 /// ("notes[2].duration: must be > 0"). Limits: sample rate 8000..48000, clip length at most

@@ -123,9 +123,10 @@ void readSounds(LoadContext& ctx, const Json& s) {
         static_cast<double>(kSceneMaxSoundSamples))
       ctx.fail(p, "the sounds of this scene would hold more than " +
                       std::to_string(kSceneMaxSoundSamples) + " samples together");
-    std::unique_ptr<SoundClip> clip = synthesize(r);
+    // Synthesised when first played: a run without sound output never spends the time.
+    std::unique_ptr<SoundClip> clip = synthesizeLater(r);
     if (!clip) ctx.fail(p, "the sound could not be synthesised");
-    samples += clip->samples().size();
+    samples += clip->sampleCount();
     if (samples > kSceneMaxSoundSamples)
       ctx.fail(p, "the sounds of this scene would hold more than " +
                       std::to_string(kSceneMaxSoundSamples) + " samples together");

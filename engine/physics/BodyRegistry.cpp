@@ -205,7 +205,13 @@ void BodyRegistry::addBodyToWorld(BodyEntry& be) {
 
 void BodyRegistry::removeBodyFromWorld(BodyEntry& be) {
   RigidBody& rb = *be.rb;
-  if (be.mode == BodyMode::Dynamic) {
+  // What rested on it must fall.
+  wakeAround(*be.body);
+  if (be.resting) {
+    be.resting = false;
+    rb.pendingVelocity_ = Vec3(0.f);
+    rb.pendingAngular_ = Vec3(0.f);
+  } else if (be.mode == BodyMode::Dynamic) {
     // Kept for when the body comes back.
     rb.pendingVelocity_ = toVec(be.body->getLinearVelocity());
     rb.pendingAngular_ = toVec(be.body->getAngularVelocity());
@@ -250,6 +256,9 @@ void BodyRegistry::reconfigureBody(RigidBody& rb) {
 void BodyRegistry::configureBody(BodyEntry& be, bool entering) {
   RigidBody& rb = *be.rb;
   btRigidBody& body = *be.body;
+  // Configuring from the component undoes a rest: the body is simulated again.
+  be.resting = false;
+  be.stillSteps = 0;
   int flags = body.getCollisionFlags() &
               ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -327,7 +336,25 @@ void BodyRegistry::rebuildBody(BodyEntry& be) {
                                       false);
   be.compound->recalculateLocalAabb();
   const btTransform bodyWorld = objPose * toCom;
-  be.body->setCollisionShape(be.compound);
+  // One collider placed at the body's centre without a turn needs no compound around it:
+  // Bullet then pairs the plain shapes directly.
+  btCollisionShape* shape = be.compound;
+  if (be.children.size() == 1) {
+    const btTransform& t = be.compound->getChildTransform(0);
+    const btMatrix3x3& r = t.getBasis();
+    bool plain = t.getOrigin().length2() < 1e-12f;
+    for (int i = 0; i < 3 && plain; ++i)
+      for (int j = 0; j < 3 && plain; ++j)
+        plain = std::fabs(r[i][j] - (i == j ? 1.f : 0.f)) < 1e-6f;
+    if (plain) shape = be.children[0]->shape;
+  }
+  if (be.body->getCollisionShape() != shape) {
+    be.body->setCollisionShape(shape);
+    // The pairs' collision algorithms were made for the old shape.
+    if (be.inWorld && be.body->getBroadphaseHandle())
+      world_.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+          be.body->getBroadphaseHandle(), world_.getDispatcher());
+  }
   be.body->setWorldTransform(bodyWorld);
   be.body->setInterpolationWorldTransform(bodyWorld);
   be.body->setCenterOfMassTransform(bodyWorld);
@@ -346,6 +373,82 @@ void BodyRegistry::rebuildBody(BodyEntry& be) {
   if (be.inWorld) {
     if (be.mode == BodyMode::Dynamic) configureBody(be, false);  // inertia follows the shapes
     world_.updateSingleAabb(be.body);
+  }
+}
+
+BodyEntry* BodyRegistry::restingBody(const btCollisionObject* o) {
+  if (!o || o->getUserIndex() != kTagBody) return nullptr;
+  auto* be = static_cast<BodyEntry*>(o->getUserPointer());
+  return be && be->resting ? be : nullptr;
+}
+
+bool BodyRegistry::stirs(const btCollisionObject* o) const {
+  if (!o || !o->hasContactResponse() || !o->isActive() || o->isStaticObject()) return false;
+  if (restingBody(o)) return false;
+  // Kinematic bodies too: Bullet gives them the velocity of their last move.
+  const auto* b = btRigidBody::upcast(o);
+  if (!b) return o->isKinematicObject();
+  return b->getLinearVelocity().length2() > kSettleLinear * kSettleLinear ||
+         b->getAngularVelocity().length2() > kSettleAngular * kSettleAngular;
+}
+
+void BodyRegistry::settle() {
+  for (BodyEntry* be : bodies) {
+    if (be->mode != BodyMode::Dynamic || be->resting) continue;
+    btRigidBody& b = *be->body;
+    if (!b.isActive() || b.getLinearVelocity().length2() > kSettleLinear * kSettleLinear ||
+        b.getAngularVelocity().length2() > kSettleAngular * kSettleAngular) {
+      be->stillSteps = b.isActive() ? 0 : be->stillSteps;
+      continue;
+    }
+    if (++be->stillSteps < kSettleSteps) continue;
+    // Held where it lies: no mass, no velocity, asleep. Its broadphase group stays, so what
+    // it touches is still found and reported.
+    be->resting = true;
+    b.setLinearVelocity(btVector3(0, 0, 0));
+    b.setAngularVelocity(btVector3(0, 0, 0));
+    b.setGravity(btVector3(0, 0, 0));
+    b.setMassProps(0.f, btVector3(0, 0, 0));
+    b.updateInertiaTensor();
+    b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.forceActivationState(ISLAND_SLEEPING);
+  }
+}
+
+void BodyRegistry::wake(BodyEntry& be) {
+  if (!be.resting) return;
+  be.rb->pendingVelocity_ = Vec3(0.f);
+  be.rb->pendingAngular_ = Vec3(0.f);
+  configureBody(be, true);
+}
+
+void BodyRegistry::wakeAround(const btCollisionObject& o) {
+  const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  if (!proxy) return;
+  const btBroadphasePairArray& pairs =
+      world_.getBroadphase()->getOverlappingPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    const btBroadphasePair& p = pairs[i];
+    const btBroadphaseProxy* other =
+        p.m_pProxy0 == proxy ? p.m_pProxy1 : (p.m_pProxy1 == proxy ? p.m_pProxy0 : nullptr);
+    if (!other) continue;
+    if (BodyEntry* r = restingBody(static_cast<const btCollisionObject*>(other->m_clientObject)))
+      wake(*r);
+  }
+}
+
+void BodyRegistry::wakeStirred() {
+  const btBroadphasePairArray& pairs =
+      world_.getBroadphase()->getOverlappingPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+    BodyEntry* r0 = restingBody(o0);
+    BodyEntry* r1 = restingBody(o1);
+    if (r0 && !r1 && stirs(o1))
+      wake(*r0);
+    else if (r1 && !r0 && stirs(o0))
+      wake(*r1);
   }
 }
 

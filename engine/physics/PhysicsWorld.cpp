@@ -39,6 +39,11 @@ PhysicsWorld::Impl::Impl(Scene& s)
 void PhysicsWorld::Impl::syncBeforeStep() {
   for (BodyEntry* be : registry.bodies) {
     GameObject& obj = be->rb->gameObject();
+    // A resting body moved by code (or rebuilt) is simulated again from where it is put.
+    if (be->resting && chainSig(&obj.transform(), nullptr) != be->sig) {
+      registry.wakeAround(*be->body);
+      registry.wake(*be);
+    }
     if (be->mode == BodyMode::Dynamic) be->preVelocity = toVec(be->body->getLinearVelocity());
     if (be->mass != be->rb->mass || be->drag != be->rb->drag ||
         be->angularDrag != be->rb->angularDrag)
@@ -52,6 +57,8 @@ void PhysicsWorld::Impl::syncBeforeStep() {
     }
     const std::uint64_t sig = chainSig(&obj.transform(), nullptr);
     if (sig != be->sig) {
+      // Moved by code: whatever rested on it must not hang where it was.
+      registry.wakeAround(*be->body);
       if (!sameScale(lossyScale(obj.transform()), be->scale)) rebuild = true;
       if (!rebuild) {
         const btTransform bodyWorld =
@@ -114,9 +121,11 @@ void PhysicsWorld::Impl::writeBackAfterStep() {
 
 void PhysicsWorld::Impl::step() {
   syncBeforeStep();
+  registry.wakeStirred();
   world.stepSimulation(fixedStep, 0);
   ++steps;
   writeBackAfterStep();
+  registry.settle();
   contacts.collect(dispatcher);
   deliver();
 }
@@ -169,6 +178,10 @@ PhysicsWorld::~PhysicsWorld() = default;
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,
                            RayHit& hit) const {
   return impl_->raycast(origin, direction, maxDistance, layerMask, hit);
+}
+
+void PhysicsWorld::backendStep() {
+  impl_->world.stepSimulation(impl_->fixedStep, 0);
 }
 
 std::uint64_t PhysicsWorld::steps() const {
@@ -226,6 +239,9 @@ void PhysicsWorld::refreshBody(RigidBody& b) {
 }
 void PhysicsWorld::bodyChanged(RigidBody& b) {
   impl_->registry.reconfigureBody(b);
+}
+void PhysicsWorld::wakeBody(RigidBody& b) {
+  if (b.handle) impl_->registry.wake(*static_cast<BodyEntry*>(b.handle));
 }
 void PhysicsWorld::releaseBody(RigidBody& b) {
   impl_->registry.releaseBody(b);

@@ -72,6 +72,9 @@ class PhysicsWorld : public SceneSystem {
                RayHit& hit) const;
 
   /// Physics steps run so far.
+  /// Runs one fixed step of the physics backend alone: no placement from the Transforms, no
+  /// write-back, no contacts delivered. For benchmarks that weigh the engine's share of a step.
+  void backendStep();
   std::uint64_t steps() const;
   /// Blocks the physics backend has taken from the heap so far, for all worlds of the process.
   /// It grows only while the backend warms up: later frames reuse freed blocks.
@@ -95,6 +98,8 @@ class PhysicsWorld : public SceneSystem {
   void refreshBody(RigidBody& b);
   /// Mode, mass, gravity or constraints of the body changed.
   void bodyChanged(RigidBody& b);
+  /// A push or a velocity is about to be given to the body: a resting body is simulated again.
+  void wakeBody(RigidBody& b);
   void releaseBody(RigidBody& b);
 
   std::unique_ptr<Impl> impl_;

@@ -34,6 +34,11 @@ btRigidBody* simulated(void* handle) {
 
 }  // namespace
 
+void RigidBody::wakeIfResting() {
+  auto* e = static_cast<BodyEntry*>(handle);
+  if (e && e->resting && world_) world_->wakeBody(*this);
+}
+
 RigidBody::RigidBody(const RigidBody& o)
     : ComponentT<RigidBody>(o),
       mass(o.mass),
@@ -75,7 +80,7 @@ Vec3 RigidBody::velocity() const {
 
 void RigidBody::setVelocity(Vec3 v) {
   v *= linearFactor(constraints_);
-  if (btRigidBody* b = simulated(handle)) {
+  if (btRigidBody* b = (v != Vec3(0.f) ? wakeIfResting() : void(), simulated(handle))) {
     b->setLinearVelocity(toBt(v));
     if (v != Vec3(0.f)) b->activate(true);
     return;
@@ -93,7 +98,7 @@ Vec3 RigidBody::angularVelocity() const {
 
 void RigidBody::setAngularVelocity(Vec3 w) {
   w *= angularFactor(constraints_);
-  if (btRigidBody* b = simulated(handle)) {
+  if (btRigidBody* b = (w != Vec3(0.f) ? wakeIfResting() : void(), simulated(handle))) {
     b->setAngularVelocity(toBt(w));
     if (w != Vec3(0.f)) b->activate(true);
     return;
@@ -102,6 +107,7 @@ void RigidBody::setAngularVelocity(Vec3 w) {
 }
 
 void RigidBody::addForce(Vec3 force, ForceMode mode) {
+  wakeIfResting();
   btRigidBody* b = simulated(handle);
   if (!b) return;
   // A sleeping body would drop the push.
@@ -124,6 +130,7 @@ void RigidBody::addForce(Vec3 force, ForceMode mode) {
 }
 
 void RigidBody::addTorque(Vec3 torque, ForceMode mode) {
+  wakeIfResting();
   btRigidBody* b = simulated(handle);
   if (!b) return;
   b->activate(true);

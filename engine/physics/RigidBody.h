@@ -90,6 +90,8 @@ class RigidBody : public ComponentT<RigidBody> {
   void* handle = nullptr;
 
  private:
+  /// A body resting after it settled is simulated again (before a push or a velocity).
+  void wakeIfResting();
   friend class PhysicsWorld;
   friend class physics_detail::BodyRegistry;
   bool useGravity_ = true;

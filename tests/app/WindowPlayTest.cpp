@@ -152,7 +152,7 @@ TEST(WindowPlay, APointerScriptReplacesTheRealPointerInAWindow) {
   const fs::path script = tempDir() / "tap.txt";
   std::ofstream(script) << "0.4 down 270 808\n0.5 up\n";
   WindowGame g;
-  g.args = {"--dt", "0.02", "--seconds", "1", "--input", script.string(), "--no-bot"};
+  g.args = {"--dt", "0.02", "--seconds", "1", "--input", script.string()};
   g.hooks.bundledScene = CASHLAP_CONTENT_DIR "/scene.json";
   std::vector<double> sendsAt;
   g.act = [&](eng::Scene& s, int frame) {

@@ -43,6 +43,11 @@ struct BodyEntry {
   float drag = 0.f;
   float angularDrag = 0.f;
   int listIndex = -1;
+  /// A settled dynamic body taken out of the solver: held in place as a sleeping kinematic
+  /// object until something stirs it (see BodyRegistry::settle).
+  bool resting = false;
+  /// Consecutive steps the body has been nearly still.
+  int stillSteps = 0;
 };
 
 }  // namespace eng::physics_detail

@@ -54,6 +54,21 @@ class BodyRegistry {
   /// The body's gravity: the world's when it is dynamic and uses gravity, else none.
   void applyGravity(BodyEntry& be);
 
+  /// Once per step, after the step: a dynamic body that has been nearly still for
+  /// kSettleSteps steps rests, out of the solver and the islands, so that a pile of settled
+  /// bodies costs nothing while new ones keep landing on it.
+  void settle();
+  /// Once per step, before the step: every resting body whose bounds meet something that can
+  /// push it (a moving dynamic body, a kinematic body, a collider moved by code) is woken.
+  void wakeStirred();
+  /// Turns a resting body back into a simulated one, still, where it lies.
+  void wake(BodyEntry& be);
+  /// Wakes every resting body whose bounds meet `o` (it is about to leave or jump).
+  void wakeAround(const btCollisionObject& o);
+  static constexpr int kSettleSteps = 25;
+  static constexpr float kSettleLinear = 0.08f;   ///< metres per second
+  static constexpr float kSettleAngular = 0.15f;  ///< radians per second
+
   Vec3 gravity{0.f, -9.81f, 0.f};
   std::vector<BodyEntry*> bodies;          ///< in the world
   std::vector<ColliderEntry*> standalone;  ///< in the world
@@ -68,6 +83,10 @@ class BodyRegistry {
   void adoptSubtree(GameObject& o);
   BodyEntry* findBody(Collider& c);
 
+  /// The resting body behind a Bullet object, or nullptr.
+  static BodyEntry* restingBody(const btCollisionObject* o);
+  /// Whether `o` can push a resting body it touches.
+  bool stirs(const btCollisionObject* o) const;
   btDiscreteDynamicsWorld& world_;
   std::uint32_t nextId_ = 1;
 };

@@ -79,6 +79,13 @@ TEST_P(SynthLengthTest, ClipLengthFollowsTheRecipe) {
   const LengthCase& c = GetParam();
   const auto clip = eng::synthesize(c.make());
   EXPECT_NEAR(clip->length(), c.seconds, 1.0 / 22050) << c.name;
+  // Deferred, the clip has the same length before its samples exist, and the same samples.
+  const auto later = eng::synthesizeLater(c.make());
+  EXPECT_FALSE(later->ready()) << c.name;
+  EXPECT_EQ(later->length(), clip->length()) << c.name;
+  EXPECT_EQ(later->sampleCount(), clip->samples().size()) << c.name;
+  EXPECT_EQ(later->samples(), clip->samples()) << c.name;
+  EXPECT_TRUE(later->ready()) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -61,6 +61,32 @@ TEST(Transform, WorldAndLocalThroughAParentChain) {
   expectNear(b.transform().localEulerAngles(), {0, 270, 0});
 }
 
+TEST(Transform, AWorldPoseReadOnceFollowsEveryLaterChangeUpTheChain) {
+  // World matrices are kept between reads: each change below must reach the grandchild, also
+  // when only an ancestor changed or the chain itself was rewired.
+  test::TestScene ts;
+  auto& a = ts.make("a");
+  auto& b = ts.make("b", &a);
+  auto& c = ts.make("c", &b);
+  auto& d = ts.make("d");
+  c.transform().setLocalPosition({0, 0, 1});
+  expectNear(c.transform().position(), {0, 0, 1});
+  a.transform().setPosition({5, 0, 0});
+  expectNear(c.transform().position(), {5, 0, 1});
+  b.transform().setLocalScale({3, 3, 3});
+  expectNear(c.transform().position(), {5, 0, 3});
+  a.transform().setEulerAngles({0, 90, 0});
+  expectNear(c.transform().position(), {8, 0, 0});
+  d.transform().setPosition({0, 7, 0});
+  b.transform().setParent(&d.transform(), false);  // local values kept, new ancestor
+  expectNear(c.transform().position(), {0, 7, 3});
+  d.transform().setPosition({0, 9, 0});
+  expectNear(c.transform().position(), {0, 9, 3});
+  const eng::Mat4 m = c.transform().localToWorld();
+  EXPECT_EQ(m, c.transform().localToWorld());
+  expectNear(eng::Vec3(m[3]), {0, 9, 3});
+}
+
 TEST(Transform, ReparentKeepsWorldPoseOrLocalValues) {
   test::TestScene ts;
   auto& a = ts.make("a");

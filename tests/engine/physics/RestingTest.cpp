@@ -1,0 +1,78 @@
+// Settled bodies rest out of the solver; whatever would move them in a full simulation still
+// does.
+#include <gtest/gtest.h>
+
+#include "engine/scene/GameObject.h"
+#include "tests/engine/physics/PhysicsRig.h"
+
+namespace {
+
+using eng::Vec3;
+
+struct Pile : test::PhysicsRig {
+  eng::GameObject* lower = nullptr;
+  eng::GameObject* upper = nullptr;
+  Pile() {
+    floor();
+    lower = &box("lower", Vec3(0, 0.5f, 0), Vec3(1));
+    body(*lower);
+    ts.simulate(2.0);  // settles and rests on the floor
+    upper = &box("upper", Vec3(0, 3.f, 0), Vec3(1));
+    body(*upper);
+    ts.simulate(2.0);  // falls onto the resting box and rests there
+  }
+};
+
+TEST(Resting, ABodyDroppedOnARestingOnePilesOnTopOfIt) {
+  Pile p;
+  EXPECT_NEAR(p.lower->transform().position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(p.upper->transform().position().y, 1.5f, 0.05f);
+  EXPECT_NEAR(p.upper->transform().position().x, 0.f, 0.05f);
+}
+
+TEST(Resting, WhatWouldMoveARestingBodyStillDoes) {
+  struct Case {
+    const char* what;
+    void (*act)(Pile&);
+    float upperY;   // where the upper box ends, after 2 s more
+    float minMove;  // how far the lower box moved at least
+  } cases[] = {
+      {"the box beneath goes", [](Pile& p) { p.lower->setActive(false); }, 0.5f, 0.f},
+      {"a push",
+       [](Pile& p) {
+         p.lower->getComponent<eng::RigidBody>()->addForce(Vec3(6, 0, 0),
+                                                           eng::ForceMode::VelocityChange);
+       },
+       0.5f, 1.f},
+      {"a velocity",
+       [](Pile& p) { p.upper->getComponent<eng::RigidBody>()->setVelocity(Vec3(0, 4, 0)); }, 1.5f,
+       0.f},
+      {"moved by code", [](Pile& p) { p.lower->transform().setPosition(Vec3(5, 3, 0)); }, 0.5f,
+       4.f},
+  };
+  for (const Case& c : cases) {
+    Pile p;
+    const Vec3 lower0 = p.lower->transform().position();
+    c.act(p);
+    p.ts.simulate(2.0);
+    EXPECT_NEAR(p.upper->transform().position().y, c.upperY, 0.1f) << c.what;
+    if (p.lower->activeSelf()) {
+      EXPECT_GE(glm::length(p.lower->transform().position() - lower0), c.minMove) << c.what;
+    }
+  }
+}
+
+TEST(Resting, AKinematicBodyWalkingIntoARestingOneMeetsItAndPushesIt) {
+  Pile p;
+  auto& walker = p.box("walker", Vec3(-3, 0.5f, 0), Vec3(1));
+  p.body(walker).setKinematic(true);
+  auto& seen = p.rec(*p.lower);
+  for (int i = 0; i < 100; ++i) {
+    walker.transform().setPosition(walker.transform().position() + Vec3(0.05f, 0, 0));
+    p.ts.step();
+  }
+  EXPECT_FALSE(seen.hits.empty());
+  EXPECT_GT(p.lower->transform().position().x, 0.5f);
+}
+
+}  // namespace

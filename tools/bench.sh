@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Runs the benchmarks (Release build) and prints each figure beside its target, in one table.
+#   tools/bench.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./tools/deps.sh
+if [ ! -f build/release/build.ninja ]; then
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build build/release -j4 >/dev/null
+out=$(mktemp -d /tmp/cashlap-bench.XXXXXX)
+trap 'rm -rf "$out"' EXIT
+# The bundled scene with every sound cut to nothing: its load time without the synthesis.
+/usr/bin/python3 - "$out/silent.json" <<'PY'
+import json, sys
+d = json.load(open("content/scene.json"))
+for rec in d.get("sounds", {}).values():
+    for n in rec.get("notes", []):
+        n.update(duration=0.001, attack=0.0, decay=0.0, release=0.0)
+    if "duration" in rec: rec["duration"] = 0.001
+    if "repeat" in rec: rec["repeat"] = 1
+json.dump(d, open(sys.argv[1], "w"))
+PY
+echo "running benchmarks (about a minute)..." >&2
+build/release/bench/bench_busy_frame --benchmark_filter='BM_BusyFrame$|BM_BusyFrameBackendStep' \
+  --benchmark_format=json >"$out/busy.json" 2>/dev/null
+CASHLAP_SILENT_SCENE="$out/silent.json" build/release/bench/bench_bot_level \
+  --benchmark_format=json >"$out/bot.json" 2>/dev/null
+prefs="$out/prefs.json"
+/usr/bin/time -v build/release/app/cashlap --headless --seconds 600 --prefs "$prefs" \
+  >"$out/run600.txt" 2>"$out/time600.txt"
+/usr/bin/time -v build/release/app/cashlap --headless --seconds 2400 --prefs "$prefs.2" \
+  >"$out/run2400.txt" 2>"$out/time2400.txt"
+start=$(date +%s%N)
+build/release/app/cashlap --headless --frames 1 --prefs "$prefs.3" >/dev/null
+first=$(( ($(date +%s%N) - start) / 1000000 ))
+/usr/bin/python3 - "$out" "$first" <<'PY'
+import json, re, sys
+out, first_ms = sys.argv[1], int(sys.argv[2])
+def bench(name):
+    rows = {}
+    for b in json.load(open(f"{out}/{name}.json"))["benchmarks"]:
+        rows[b["name"].split("/")[0]] = b
+    return rows
+busy, bot = bench("busy"), bench("bot")
+def us(b): return b["cpu_time"] * {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
+def rss(name):
+    m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", open(f"{out}/{name}").read())
+    return int(m.group(1)) / 1024 if m else float("nan")
+def realtime(name):
+    m = re.search(r"\(([\d.]+)x real time\)", open(f"{out}/{name}").read())
+    return float(m.group(1)) if m else float("nan")
+def cputime(name, seconds):
+    t = open(f"{out}/{name}").read()
+    u = re.search(r"User time \(seconds\): ([\d.]+)", t)
+    s = re.search(r"System time \(seconds\): ([\d.]+)", t)
+    return seconds / (float(u.group(1)) + float(s.group(1))) if u and s else float("nan")
+frame = us(busy["BM_BusyFrame"])
+step = us(busy["BM_BusyFrameBackendStep"]) * 50.0 / 60.0
+load = us(bot["BM_LoadBundledScene"]) / 1000
+silent = us(bot["BM_LoadBundledSceneSilent"]) / 1000 if "BM_LoadBundledSceneSilent" in bot else float("nan")
+rows = [
+    ("busy frame (game logic + physics)", f"{frame:.0f} us", "<= 250 us"),
+    ("  ratio to the backend's own step", f"{frame / step:.2f}x ({step:.0f} us)", "as low as it goes"),
+    ("allocations per busy frame", f"{busy['BM_BusyFrame']['allocs_per_frame']:.4f} (frees {busy['BM_BusyFrame']['frees_per_frame']:.4f})", "0"),
+    ("allocations per bot frame after 600 s", f"{bot['BM_BotLevelFrameAfter600s']['allocs_per_frame']:.6f}", "0"),
+    ("allocations per bot frame after 2400 s", f"{bot['BM_BotLevelFrameAfter2400s']['allocs_per_frame']:.6f}", "0"),
+    ("bot play of 600 s from the start (cashlap, wall)", f"{realtime('run600.txt'):.0f}x", ">= 2000x"),
+    ("  the same, per second of CPU time", f"{cputime('time600.txt', 600.0):.0f}x", ">= 2000x"),
+    ("bot play of 2400 s, per second of CPU time", f"{cputime('time2400.txt', 2400.0):.0f}x", ">= 2000x"),
+    ("bot frame after 600 s of play (benchmark, CPU)", f"{(1 / 60) / (us(bot['BM_BotLevelFrameAfter600s']) * 1e-6):.0f}x", ">= 2000x"),
+    ("start-up to first frame (in process)", f"{us(bot['BM_StartupToFirstFrame']) / 1000:.1f} ms", "<= 150 ms"),
+    ("start-up to first frame (whole program)", f"{first_ms} ms", "<= 150 ms"),
+    ("peak RSS, 600 s bot run", f"{rss('time600.txt'):.1f} MB", "no growth"),
+    ("peak RSS, 2400 s bot run", f"{rss('time2400.txt'):.1f} MB", "same as 600 s"),
+    ("scene load of content/scene.json", f"{load:.1f} ms", "part of start-up"),
+    ("  sound synthesis share of the load", f"{100 * (load - silent) / load:.0f} %", "cache or defer if it dominates"),
+]
+w0 = max(len(r[0]) for r in rows); w1 = max(len(r[1]) for r in rows)
+print(f"{'figure':{w0}}  {'measured':{w1}}  target")
+for r in rows:
+    print(f"{r[0]:{w0}}  {r[1]:{w1}}  {r[2]}")
+PY

@@ -17,6 +17,7 @@
 #include "engine/load/EngineComponents.h"
 #include "engine/load/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/UiInput.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Scene.h"
 #include "game/GameComponents.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
       s.setPlatform(&platform);
       eng::AudioSystem::install(s, eng::AudioSystem::Output::Null);
       s.system<eng::PhysicsWorld>();
+      s.addSystem(std::make_unique<eng::UiInput>());
     };
     auto loaded = eng::loadSceneFile(scenePath, setup);
     if (!loaded) {

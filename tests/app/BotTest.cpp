@@ -14,6 +14,7 @@
 #include "engine/load/EngineComponents.h"
 #include "engine/load/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/UiInput.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -196,6 +197,7 @@ struct Played {
       s.setPlatform(&platform);
       eng::AudioSystem::install(s, eng::AudioSystem::Output::Null);
       s.system<eng::PhysicsWorld>();
+      s.addSystem(std::make_unique<eng::UiInput>());
     };
     auto loaded = eng::loadSceneFile(CASHLAP_CONTENT_DIR "/scene.json", setup);
     if (!loaded) {

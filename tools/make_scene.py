@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Writes content/scene.json, the bundled scene: levels, fleet, traffic, crowd, money, HUD and
-the synthesised sounds. Run it after changing the layout: `python3 tools/make_scene.py`."""
+the synthesised sounds. Run it after changing the layout: `python3 tools/make_scene.py [OUT]`. The sound recipes are in
+scene_sounds.py."""
 import json
 import math
 import os
+import sys
+
+import scene_sounds
 
 LEVEL_SPACING = 40.0
 
@@ -158,7 +162,8 @@ def runner_slot(name, color):
                         [1.1, 0.3, 2.0], -0.25, 25.0),
             runner_body("Human", "HumanSteps", True, [0.6, 1.6, 0.6], [0, 0.32, 0],
                         [0.5, 0.3, 0.5], -0.3, 25.0),
-            runner_body("Bike", "CarEngineLoop", False, [0.6, 1.0, 1.8], [0, 0.02, 0],
+            # The bike's two-stroke buzz is the clip behind the name "NitroBoost".
+            runner_body("Bike", "NitroBoost", False, [0.6, 1.0, 1.8], [0, 0.02, 0],
                         [0.5, 0.3, 1.6], -0.3, 40.0),
         ])
 
@@ -178,101 +183,7 @@ def vehicle(name, kind, size):
     ])
 
 
-# 35 named sounds, rendered at load time. Short recipes: (wave, start Hz, end Hz, duration).
-def note(wave="Sine", start=0.0, duration=0.2, f0=440, f1=None, volume=0.8, attack=0.005,
-         decay=0.05, sustain=0.7, release=0.05, vibratoHz=0.0, vibratoDepth=0.0, noise=0.0):
-    return {"wave": wave, "start": start, "duration": duration, "startHz": f0,
-            "endHz": f1 if f1 is not None else f0, "volume": volume, "attack": attack,
-            "decay": decay, "sustain": sustain, "release": release, "vibratoHz": vibratoHz,
-            "vibratoDepth": vibratoDepth, "noise": noise}
-
-
-def recipe(*notes, gain=0.8, repeat=1, period=0.0, duration=0.0):
-    r = {"gain": gain, "notes": list(notes)}
-    if repeat != 1:
-        r["repeat"] = repeat
-    if period:
-        r["period"] = period
-    if duration:
-        r["duration"] = duration
-    return r
-
-
-def arpeggio(freqs, step, wave="Square", volume=0.5, length=None):
-    return [note(wave, i * step, length or step * 1.1, f, volume=volume) for i, f in enumerate(freqs)]
-
-
-SOUNDS = {
-    "ButtonClick": recipe(note("Square", 0, 0.04, 1200, 900, volume=0.5)),
-    "PushButton": recipe(note("Square", 0, 0.09, 300, 180, volume=0.6)),
-    "CarKey": recipe(note("Square", 0, 0.05, 1800, volume=0.3), note("Noise", 0.06, 0.12, 400, volume=0.5)),
-    "CarIgnition": recipe(note("Saw", 0, 0.6, 60, 140, volume=0.6, noise=0.3)),
-    "MessageAlert": recipe(*arpeggio([880, 1320], 0.08, "Sine", 0.6)),
-    "AlertTune": recipe(*arpeggio([660, 880, 660, 880], 0.1, "Triangle", 0.6)),
-    "PoliceSiren": recipe(note("Sine", 0, 1.2, 600, 600, volume=0.6, vibratoHz=2.5, vibratoDepth=4)),
-    "CarEngineLoop": recipe(note("Saw", 0, 0.5, 70, 70, volume=0.4, attack=0.0, release=0.0,
-                                 sustain=1.0, decay=0.0, vibratoHz=12, vibratoDepth=0.6, noise=0.15)),
-    "MoneyRain": recipe(*[note("Triangle", i * 0.05, 0.06, 2000 + 300 * (i % 4), volume=0.35)
-                          for i in range(10)]),
-    "MoneyCollect": recipe(note("Sine", 0, 0.08, 1400, 2100, volume=0.5)),
-    "LevelClear": recipe(*arpeggio([523, 659, 784, 1047], 0.12, "Square", 0.45, 0.2)),
-    "SuckedIn": recipe(note("Sine", 0, 0.35, 300, 1500, volume=0.6)),
-    "NitroBoost": recipe(note("Noise", 0, 0.5, 800, 200, volume=0.5)),
-    "TrainHorn": recipe(note("Saw", 0, 0.9, 220, volume=0.45), note("Saw", 0, 0.9, 277, volume=0.35)),
-    "TrainBell": recipe(*[note("Triangle", i * 0.25, 0.2, 1250, volume=0.5, decay=0.15, sustain=0.2)
-                          for i in range(4)]),
-    "TrainEnigne": recipe(note("Noise", 0, 0.6, 100, volume=0.35, sustain=1.0, attack=0.0,
-                               release=0.0, decay=0.0, vibratoHz=6, vibratoDepth=2)),
-    "HumanStepsLong": recipe(*[note("Noise", i * 0.25, 0.05, 300, volume=0.4) for i in range(4)]),
-    "HumanCollide": recipe(note("Noise", 0, 0.12, 250, volume=0.6)),
-    "Money1": recipe(note("Square", 0, 0.07, 1568, volume=0.4), note("Square", 0.07, 0.2, 2093, volume=0.4)),
-    "Money2": recipe(note("Triangle", 0, 0.06, 1760, volume=0.5), note("Triangle", 0.06, 0.2, 2349, volume=0.5)),
-    "Angry1": recipe(note("Saw", 0, 0.35, 220, 160, volume=0.5, vibratoHz=9, vibratoDepth=1.5)),
-    "Angry2": recipe(note("Saw", 0, 0.3, 260, 180, volume=0.5, vibratoHz=11, vibratoDepth=2)),
-    "Angry3": recipe(note("Square", 0, 0.3, 200, 150, volume=0.4, vibratoHz=7, vibratoDepth=1)),
-    "Horn1": recipe(note("Square", 0, 0.25, 415, volume=0.45), note("Square", 0, 0.25, 523, volume=0.3)),
-    "Horn2": recipe(note("Square", 0, 0.12, 440, volume=0.45), note("Square", 0.16, 0.16, 440, volume=0.45)),
-    "Horn3": recipe(note("Saw", 0, 0.3, 349, volume=0.4), note("Saw", 0, 0.3, 466, volume=0.3)),
-    "NotificationSoft": recipe(note("Sine", 0, 0.15, 988, volume=0.4)),
-    "Star1": recipe(note("Sine", 0, 0.2, 1319, volume=0.5)),
-    "Star2": recipe(note("Sine", 0, 0.2, 1568, volume=0.5)),
-    "Star3": recipe(note("Sine", 0, 0.3, 2093, volume=0.5)),
-    "DayNoti": recipe(*arpeggio([784, 988], 0.1, "Sine", 0.5)),
-    "DarkNoti": recipe(*arpeggio([392, 330], 0.12, "Triangle", 0.5)),
-    "BgRunChase": recipe(*arpeggio([220, 262, 330, 262], 0.15, "Square", 0.3), repeat=2),
-    "BurglarAlarm": recipe(*[note("Square", i * 0.2, 0.18, 1000 if i % 2 == 0 else 800, volume=0.4)
-                             for i in range(6)]),
-    "CorrectSound": recipe(*arpeggio([659, 988], 0.1, "Sine", 0.5)),
-    "WrongSound": recipe(note("Square", 0, 0.25, 196, volume=0.45), note("Square", 0.25, 0.4, 147, volume=0.45)),
-    "AlarmSound": recipe(note("Saw", 0, 0.8, 700, 1100, volume=0.4, vibratoHz=4, vibratoDepth=3)),
-    "MetalHit": recipe(note("Noise", 0, 0.3, 1000, volume=0.7, decay=0.2, sustain=0.1),
-                       note("Square", 0, 0.2, 180, 90, volume=0.4)),
-    "SoftTing": recipe(note("Sine", 0, 0.4, 1760, volume=0.4, decay=0.3, sustain=0.1)),
-    "ItemCollect": recipe(*arpeggio([1047, 1319, 1568], 0.05, "Triangle", 0.45)),
-    "MoneySpill": recipe(*[note("Triangle", i * 0.04, 0.05, 2400 - 150 * i, volume=0.3) for i in range(8)]),
-    "Template": recipe(note("Sine", 0, 0.05, 440, volume=0.0)),
-}
-
-# Background music: a looping chase of bass and lead, 8 bars at 140 bpm.
-def music():
-    beat = 60.0 / 140.0
-    notes = []
-    bass = [110, 110, 131, 98]
-    lead = [440, 523, 587, 659, 587, 523, 494, 440]
-    for bar in range(8):
-        root = bass[bar % 4]
-        for b in range(4):
-            t = (bar * 4 + b) * beat
-            notes.append(note("Triangle", t, beat * 0.9, root, volume=0.5, sustain=0.6))
-            notes.append(note("Noise", t, 0.05, 100, volume=0.15 if b % 2 else 0.25))
-        for k in range(8):
-            t = (bar * 4) * beat + k * beat * 0.5
-            f = lead[(bar + k) % len(lead)] * (1.5 if bar >= 4 and k % 4 == 0 else 1.0)
-            notes.append(note("Square", t, beat * 0.45, f, volume=0.18, sustain=0.5))
-    return recipe(*notes, gain=0.7, duration=32 * beat)
-
-
-SOUNDS["BgMusic"] = music()
+SOUNDS = scene_sounds.sounds()
 
 AUDIO_FIELDS = {
     name: name for name in [
@@ -287,7 +198,7 @@ AUDIO_FIELDS = {
 
 def game_object():
     audio = comp("AudioManager", audioTemp="/Audio/Template", self="/Audio/Music",
-                 Money=["Money1", "Money2"], Angry=["Angry1", "Angry2", "Angry3"],
+                 Money=["Money1", "Money2", "Money3"], Angry=["Angry1", "Angry2", "Angry3"],
                  Horn=["Horn1", "Horn2", "Horn3"], **AUDIO_FIELDS)
     return obj("Game", components=[
         comp("Root", manager=".", lvl=".", car=".", ui="/Hud", uiEle="/Hud", audioM=".",
@@ -467,7 +378,7 @@ def scene():
 
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
-    out = os.path.join(here, "..", "content", "scene.json")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "scene.json")
     with open(out, "w") as f:
         json.dump(scene(), f, indent=1)
         f.write("\n")

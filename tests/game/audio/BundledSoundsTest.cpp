@@ -112,11 +112,25 @@ TEST(BundledSounds, LoopingClipsJoinWithoutAClick) {
   for (const eng::SoundClip* c : loops) {
     ASSERT_NE(c, nullptr);
     const auto& s = c->samples();
-    ASSERT_GT(s.size(), 100u);
+    const auto win = static_cast<std::size_t>(c->sampleRate() / 100);  // 10 ms
+    ASSERT_GT(s.size(), 20 * win);
+    // No step: the last sample leads into the first like any two neighbours.
     float inside = 0.f;
     for (std::size_t i = 1; i < s.size(); ++i)
       inside = std::max(inside, std::fabs(s[i] - s[i - 1]));
     EXPECT_LE(std::fabs(s.front() - s.back()), inside) << c->assetName();
+    // No gap: a loop that is still sounding at its end goes on sounding from its first
+    // sample, instead of fading out and in again (a clip rendered without its loop rule fades
+    // both edges to silence).
+    double all = 0, tail = 0;
+    for (float v : s) all += double(v) * v;
+    for (std::size_t i = s.size() - 2 * win; i < s.size(); ++i) tail += double(s[i]) * s[i];
+    const double level = std::sqrt(all / double(s.size()));
+    if (std::sqrt(tail / double(2 * win)) > 0.3 * level) {
+      const float edge = std::max(
+          {std::fabs(s[0]), std::fabs(s[1]), std::fabs(s[s.size() - 2]), std::fabs(s.back())});
+      EXPECT_GT(edge, 0.1 * level) << c->assetName();
+    }
   }
 }
 

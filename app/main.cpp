@@ -1,5 +1,6 @@
 // The Cash Lap program: the headless driver on the bundled scene (the window comes later).
 #include <cstdio>
+#include <memory>
 
 #include "app/Bot.h"
 #include "engine/app/Driver.h"
@@ -15,14 +16,16 @@ int main(int argc, char** argv) {
   hooks.programName = "cashlap";
   hooks.version = CASHLAP_VERSION;
   hooks.bundledScene = CASHLAP_CONTENT_DIR "/scene.json";
-  hooks.extraFlags = {"--no-bot"};
+  hooks.extraValueOptions = {"--bot"};
+  hooks.extraHelp =
+      "  --bot KIND         who plays: careful (default without --input), random or off\n";
   hooks.registerComponents = [] { game::registerGameComponents(); };
   hooks.afterLoad = [](eng::Scene& scene, const eng::Options& o) {
-    // Without a pointer script the game plays itself.
-    bool bot = o.input.empty();
-    for (const auto& f : o.extra)
-      if (f == "--no-bot") bot = false;
-    if (bot) scene.createObject("Bot").addComponent<app::Bot>();
+    // Without a pointer script the game plays itself; the options were checked in main.
+    app::Bot::Kind kind = o.input.empty() ? app::Bot::Kind::Careful : app::Bot::Kind::Off;
+    for (const auto& [name, value] : o.extraValues)
+      if (name == "--bot") kind = *app::Bot::parseKind(value);
+    if (kind != app::Bot::Kind::Off) scene.addSystem(std::make_unique<app::Bot>(kind, o.seed));
   };
   hooks.summary = [](eng::Scene& scene, std::FILE* out) {
     eng::Trace& t = scene.trace();
@@ -37,5 +40,20 @@ int main(int argc, char** argv) {
                    root->lvl->PublicTemper);
     }
   };
+  // The bot's kind is checked before anything runs: a bad value is a usage error.
+  if (auto parsed = eng::parseOptions(argc, argv, hooks.extraFlags, hooks.extraValueOptions)) {
+    for (const auto& [name, value] : parsed->extraValues) {
+      if (name != "--bot") continue;
+      if (!app::Bot::parseKind(value)) {
+        std::fprintf(stderr, "cashlap: --bot wants careful, random or off, got '%s'\n",
+                     value.c_str());
+        return eng::kExitUsage;
+      }
+      if (!parsed->input.empty() && value != "off") {
+        std::fprintf(stderr, "cashlap: use either --input or --bot, not both\n");
+        return eng::kExitUsage;
+      }
+    }
+  }
   return eng::runMain(argc, argv, hooks);
 }

@@ -142,14 +142,14 @@ int runHeadless(const Options& opts, const GameHooks& hooks) {
 }
 
 int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
-  auto parsed = parseOptions(argc, argv, hooks.extraFlags);
+  auto parsed = parseOptions(argc, argv, hooks.extraFlags, hooks.extraValueOptions);
   if (!parsed) {
     std::fprintf(stderr, "%s: %s\n", hooks.programName.c_str(), parsed.error().message.c_str());
     return kExitUsage;
   }
   Options& o = *parsed;
   if (o.help) {
-    std::fputs(usageText(hooks.programName).c_str(), stdout);
+    std::fputs(usageText(hooks.programName, hooks.extraHelp).c_str(), stdout);
     return kExitOk;
   }
   if (o.version) {

@@ -17,6 +17,10 @@ struct GameHooks {
   std::string bundledScene;
   /// Flags without values the game accepts besides the engine's own.
   std::vector<std::string> extraFlags;
+  /// Options with one value the game accepts besides the engine's own.
+  std::vector<std::string> extraValueOptions;
+  /// --help lines for the game's own options.
+  std::string extraHelp;
   /// Registers the game's component types (called once, before loading).
   std::function<void()> registerComponents;
   /// Called after the scene is loaded and before the first frame.

@@ -1,5 +1,6 @@
 #include "engine/app/Options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -45,7 +46,7 @@ bool parseScreen(std::string_view s, int& w, int& h) {
 
 }  // namespace
 
-std::string usageText(const std::string& program) {
+std::string usageText(const std::string& program, const std::string& extraHelp) {
   return "Usage: " + program +
          " [options]\n"
          "\n"
@@ -60,7 +61,8 @@ std::string usageText(const std::string& program) {
          "  --screen WxH       screen size in pixels (default 540x960)\n"
          "  --trace FILE|-     write the event trace, one JSON object a line\n"
          "  --prefs PATH       preferences file (default: the user's data folder)\n"
-         "  --verbose          more messages on standard error\n"
+         "  --verbose          more messages on standard error\n" +
+         extraHelp +
          "  --help             this text\n"
          "  --version          the program's version\n"
          "\n"
@@ -68,7 +70,8 @@ std::string usageText(const std::string& program) {
 }
 
 Result<Options> parseOptions(int argc, const char* const* argv,
-                             const std::vector<std::string>& extraFlags) {
+                             const std::vector<std::string>& extraFlags,
+                             const std::vector<std::string>& extraValueOptions) {
   Options o;
   auto need = [&](int& i, std::string_view flag) -> Result<std::string> {
     if (i + 1 >= argc) return Error{"option " + std::string(flag) + " needs a value"};
@@ -121,6 +124,11 @@ Result<Options> parseOptions(int argc, const char* const* argv,
       if (!v) return v.error();
       if (!parseScreen(*v, o.screenWidth, o.screenHeight))
         return Error{"--screen wants WxH in pixels (16..16384), got '" + *v + "'"};
+    } else if (std::find(extraValueOptions.begin(), extraValueOptions.end(), a) !=
+               extraValueOptions.end()) {
+      auto v = need(i, a);
+      if (!v) return v.error();
+      o.extraValues.emplace_back(a, *v);
     } else {
       bool known = false;
       for (const std::string& f : extraFlags)

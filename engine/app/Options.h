@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Result.h"
@@ -26,14 +27,18 @@ struct Options {
   bool verbose = false;
   /// Program-specific flags the engine does not know (e.g. "--autoplay"), in order.
   std::vector<std::string> extra;
+  /// Program-specific options with a value (e.g. {"--bot", "random"}), in order.
+  std::vector<std::pair<std::string, std::string>> extraValues;
 };
 
-/// Parses argv. `extraFlags` lists flags without values that the program accepts besides the
-/// engine's own. A usage error gives an Error whose message says what was wrong.
+/// Parses argv. `extraFlags` lists flags without values, `extraValueOptions` options that take
+/// one value, that the program accepts besides the engine's own. A usage error gives an Error
+/// whose message says what was wrong.
 Result<Options> parseOptions(int argc, const char* const* argv,
-                             const std::vector<std::string>& extraFlags = {});
+                             const std::vector<std::string>& extraFlags = {},
+                             const std::vector<std::string>& extraValueOptions = {});
 
-/// The --help text.
-std::string usageText(const std::string& program);
+/// The --help text; `extraHelp` (lines for the program's own options) goes after the engine's.
+std::string usageText(const std::string& program, const std::string& extraHelp = {});
 
 }  // namespace eng

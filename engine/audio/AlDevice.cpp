@@ -1,4 +1,4 @@
-#include "engine/audio/AlDevice.h"
+#include "engine/audio/detail/AlDevice.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

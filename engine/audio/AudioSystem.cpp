@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/audio/AlDevice.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/audio/detail/AlDevice.h"
+#include "engine/audio/detail/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 

@@ -7,10 +7,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/TextLabel.h"
 #include "engine/render/UiButton.h"
 #include "engine/render/UiImage.h"
+#include "engine/render/UiRawImage.h"
 #include "engine/render/UiRect.h"
+#include "engine/render/UiText.h"
+#include "engine/render/UiTextLabel.h"
+#include "engine/render/WorldTextLabel.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace eng {

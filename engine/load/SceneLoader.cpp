@@ -8,11 +8,10 @@
 #include <new>
 #include <optional>
 
-#include "engine/audio/SoundClip.h"
-#include "engine/audio/Synth.h"
+#include "engine/load/detail/AssetSections.h"
 #include "engine/load/detail/FieldReader.h"
-#include "engine/render/Material.h"
-#include "engine/render/SpriteImage.h"
+#include "engine/load/detail/JsonDocument.h"
+#include "engine/load/detail/LoadMessages.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace eng {
@@ -103,136 +102,6 @@ Error makeError(std::string_view file, std::string_view place, std::string_view 
 }
 
 // ---------------------------------------------------------------------------------------------
-// JSON text -> document, built from SAX events so that nesting depth and duplicate keys are
-// refused with the JSON path of the offending place (the library's own builder keeps the last
-// of two equal keys silently and knows no depth limit).
-class DomBuilder {
- public:
-  using number_integer_t = Json::number_integer_t;
-  using number_unsigned_t = Json::number_unsigned_t;
-  using number_float_t = Json::number_float_t;
-  using string_t = Json::string_t;
-  using binary_t = Json::binary_t;
-
-  explicit DomBuilder(Json& root) : root_(root) { stack_.reserve(kSceneMaxDepth); }
-
-  bool null() { return put(Json(nullptr)); }
-  bool boolean(bool v) { return put(Json(v)); }
-  bool number_integer(number_integer_t v) { return put(Json(v)); }
-  bool number_unsigned(number_unsigned_t v) { return put(Json(v)); }
-  bool number_float(number_float_t v, const string_t&) { return put(Json(v)); }
-  bool string(string_t& v) { return put(Json(std::move(v))); }
-  bool binary(binary_t&) { return false; }  // JSON text carries none
-
-  bool start_object(std::size_t) { return open(Json::object()); }
-  bool start_array(std::size_t) { return open(Json::array()); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-
-  bool key(string_t& k) {
-    Frame& f = stack_.back();
-    f.key = k;
-    if (f.node->contains(k)) {
-      failure = LoadFailure{pathHere(), "the name " + inQuotes(k) +
-                                            " appears twice in this object (each name may "
-                                            "appear once)"};
-      return false;
-    }
-    f.slot = &(*f.node)[k];
-    return true;
-  }
-
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception& ex) {
-    errorAt = position;
-    // The library's text reads "[json.exception.parse_error.101] parse error at line 1,
-    // column 2: syntax error ..." (or "[json.exception.out_of_range.406] number overflow ...");
-    // keep what follows the kind and the place.
-    std::string_view what = ex.what();
-    if (!what.empty() && what.front() == '[') {
-      const std::size_t close = what.find("] ");
-      if (close != std::string_view::npos) what.remove_prefix(close + 2);
-    }
-    if (what.rfind("parse error", 0) == 0) {
-      const std::size_t colon = what.find(": ");
-      if (colon != std::string_view::npos) what.remove_prefix(colon + 2);
-    }
-    parseError = std::string(what);
-    return false;
-  }
-
-  std::optional<LoadFailure> failure;
-  std::optional<std::string> parseError;
-  std::size_t errorAt = 0;
-
- private:
-  struct Frame {
-    Json* node;
-    std::string key;        // current key (objects)
-    Json* slot = nullptr;   // where the value of `key` goes
-    std::size_t count = 0;  // elements begun so far (arrays)
-  };
-
-  std::string pathHere() const {
-    std::string p = "$";
-    for (const Frame& f : stack_)
-      p = f.node->is_array() ? indexPath(p, f.count - 1) : keyPath(p, f.key);
-    return p;
-  }
-
-  Json* place(Json v) {
-    if (stack_.empty()) {
-      root_ = std::move(v);
-      return &root_;
-    }
-    Frame& f = stack_.back();
-    if (f.node->is_array()) {
-      ++f.count;
-      f.node->push_back(std::move(v));
-      return &f.node->back();
-    }
-    *f.slot = std::move(v);
-    return f.slot;
-  }
-
-  bool put(Json v) {
-    place(std::move(v));
-    return true;
-  }
-
-  bool open(Json empty) {
-    if (stack_.size() >= static_cast<std::size_t>(kSceneMaxDepth)) {
-      if (stack_.back().node->is_array()) ++stack_.back().count;  // name the offending element
-      failure = LoadFailure{pathHere(), "lists and objects are nested deeper than " +
-                                            std::to_string(kSceneMaxDepth) + " levels"};
-      return false;
-    }
-    Json* node = place(std::move(empty));
-    stack_.push_back(Frame{node, {}, nullptr, 0});
-    return true;
-  }
-
-  bool close() {
-    stack_.pop_back();
-    return true;
-  }
-
-  Json& root_;
-  std::vector<Frame> stack_;
-};
-
-// Line and column (both from 1) of the byte at `index`.
-std::pair<std::size_t, std::size_t> lineAndColumn(std::string_view text, std::size_t index) {
-  index = std::min(index, text.size());
-  std::size_t line = 1, lineStart = 0;
-  for (std::size_t i = 0; i < index; ++i)
-    if (text[i] == '\n') {
-      ++line;
-      lineStart = i + 1;
-    }
-  return {line, index - lineStart + 1};
-}
-
-// ---------------------------------------------------------------------------------------------
 // The document -> a scene.
 
 const std::vector<std::string_view> kSections = {"format", "curves",  "sounds", "materials",
@@ -245,15 +114,6 @@ const std::vector<std::string_view> kOverrideKeys = {"name",   "tag",       "lay
                                                      "active", "transform", "components"};
 const std::vector<std::string_view> kComponentKeys = {"type", "enabled", "fields"};
 const std::vector<std::string_view> kTransformKeys = {"position", "rotation", "scale"};
-const std::vector<std::string_view> kRecipeKeys = {"sampleRate", "duration", "gain", "repeat",
-                                                   "period",     "loop",     "notes"};
-const std::vector<std::string_view> kNoteKeys = {
-    "wave",   "start",    "duration",    "startHz",   "endHz",        "volume", "attack",
-    "decay",  "sustain",  "release",     "vibratoHz", "vibratoDepth", "noise",  "duty",
-    "filter", "cutoffHz", "cutoffEndHz", "resonance", "chord"};
-constexpr std::string_view kWaveNames[] = {"Sine",  "Square", "Saw",  "Triangle",
-                                           "Noise", "Pink",   "Brown"};
-constexpr std::string_view kFilterNames[] = {"None", "LowPass", "HighPass", "BandPass"};
 
 class SceneBuilder {
  public:
@@ -263,10 +123,10 @@ class SceneBuilder {
     expectObject(ctx_, doc_, "$", "a scene");
     checkKeys(ctx_, doc_, "$", "the scene", kSections);
     readFormat();
-    if (const Json* s = section("curves")) readCurves(*s);
-    if (const Json* s = section("sounds")) readSounds(*s);
-    if (const Json* s = section("materials")) readMaterials(*s);
-    if (const Json* s = section("images")) readImages(*s);
+    if (const Json* s = section("curves")) load::readCurves(ctx_, *s);
+    if (const Json* s = section("sounds")) load::readSounds(ctx_, *s);
+    if (const Json* s = section("materials")) load::readMaterials(ctx_, *s);
+    if (const Json* s = section("images")) load::readImages(ctx_, *s);
     if (const Json* s = section("prefabs")) readPrefabs(*s);
     if (const Json* s = doc_.contains("objects") ? &doc_["objects"] : nullptr) {
       expectArray(ctx_, *s, "$.objects", "the scene's objects");
@@ -307,175 +167,6 @@ class SceneBuilder {
     const Json& f = doc_["format"];
     if (!f.is_number_integer() || f.get<std::int64_t>() != 1)
       ctx_.fail("$.format", "unsupported format " + f.dump() + " (this build reads format 1)");
-  }
-
-  void readCurves(const Json& s) {
-    for (auto it = s.begin(); it != s.end(); ++it) {
-      const std::string p = keyPath("$.curves", it.key());
-      if (it.key() == "linear" || it.key() == "easeIn" || it.key() == "easeOut" ||
-          it.key() == "easeInOut")
-        ctx_.fail(p, "the curve name " + inQuotes(it.key()) + " is built in; choose another name");
-      ctx_.curves.emplace(it.key(), load::readCurve(ctx_, it.value(), p, false));
-    }
-  }
-
-  void readSounds(const Json& s) {
-    std::size_t samples = 0;
-    for (auto it = s.begin(); it != s.end(); ++it) {
-      const std::string p = keyPath("$.sounds", it.key());
-      SoundRecipe r = readRecipe(it.value(), p);
-      if (std::string why = validateRecipe(r); !why.empty()) {
-        // "notes[2].duration: must be > 0" names a place inside the recipe.
-        const std::size_t colon = why.find(": ");
-        if (colon != std::string::npos && colon > 0 && why.find(' ') > colon) {
-          const std::string inner = why.substr(0, colon);
-          ctx_.fail(p + (inner.front() == '[' ? "" : ".") + inner,
-                    "bad sound recipe: " + why.substr(colon + 2));
-        }
-        ctx_.fail(p, "bad sound recipe: " + why);
-      }
-      const double length = recipeLength(r);
-      if (length * r.sampleRate + static_cast<double>(samples) >
-          static_cast<double>(kSceneMaxSoundSamples))
-        ctx_.fail(p, "the sounds of this scene would hold more than " +
-                         std::to_string(kSceneMaxSoundSamples) + " samples together");
-      std::unique_ptr<SoundClip> clip = synthesize(r);
-      if (!clip) ctx_.fail(p, "the sound could not be synthesised");
-      samples += clip->samples().size();
-      if (samples > kSceneMaxSoundSamples)
-        ctx_.fail(p, "the sounds of this scene would hold more than " +
-                         std::to_string(kSceneMaxSoundSamples) + " samples together");
-      ctx_.scene.assets().add<SoundClip>(it.key(), std::move(clip));
-      ctx_.assetNames[SoundClip::kAssetKind].push_back(it.key());
-    }
-  }
-
-  // The clip's length as the synthesiser will make it, for the memory budget.
-  static double recipeLength(const SoundRecipe& r) {
-    if (r.duration > 0.f) return r.duration;
-    double pattern = 0.0;
-    for (const SynthNote& n : r.notes)
-      pattern = std::max(pattern, static_cast<double>(n.start) + static_cast<double>(n.duration));
-    const double period = r.period > 0.f ? r.period : pattern;
-    return std::max(0, r.repeat - 1) * period + pattern;
-  }
-
-  SoundRecipe readRecipe(const Json& v, const std::string& p) {
-    expectObject(ctx_, v, p, "a sound recipe {\"notes\": [...], ...}");
-    checkKeys(ctx_, v, p, "a sound recipe", kRecipeKeys);
-    SoundRecipe r;
-    auto num = [&](const Json& o, const std::string& op, const char* k, float& out) {
-      if (o.contains(k)) out = load::readFloat(ctx_, o[k], keyPath(op, k));
-    };
-    auto integer = [&](const Json& o, const std::string& op, const char* k, int& out) {
-      if (o.contains(k)) out = load::readInt(ctx_, o[k], keyPath(op, k));
-    };
-    integer(v, p, "sampleRate", r.sampleRate);
-    num(v, p, "duration", r.duration);
-    num(v, p, "gain", r.gain);
-    integer(v, p, "repeat", r.repeat);
-    num(v, p, "period", r.period);
-    if (v.contains("loop")) r.loop = load::readBool(ctx_, v["loop"], keyPath(p, "loop"));
-    if (v.contains("notes")) {
-      const std::string np = keyPath(p, "notes");
-      const Json& notes = expectArray(ctx_, v["notes"], np, "the recipe's notes");
-      if (notes.size() > kSceneMaxListItems)
-        ctx_.fail(np, "too many notes (" + std::to_string(notes.size()) + ")");
-      r.notes.reserve(notes.size());
-      for (std::size_t i = 0; i < notes.size(); ++i) {
-        const std::string q = indexPath(np, i);
-        const Json& n = expectObject(ctx_, notes[i], q, "a note {\"wave\": ..., ...}");
-        checkKeys(ctx_, n, q, "a note", kNoteKeys);
-        SynthNote note;
-        if (n.contains("wave")) {
-          const std::string w = load::readString(ctx_, n["wave"], keyPath(q, "wave"));
-          bool found = false;
-          for (std::size_t k = 0; k < std::size(kWaveNames); ++k)
-            if (kWaveNames[k] == w) {
-              note.wave = static_cast<SynthNote::Wave>(k);
-              found = true;
-            }
-          if (!found)
-            ctx_.fail(keyPath(q, "wave"), "unknown wave " + inQuotes(w) +
-                                              ": expected one of {Sine, Square, Saw, Triangle, "
-                                              "Noise, Pink, Brown}");
-        }
-        if (n.contains("filter")) {
-          const std::string f = load::readString(ctx_, n["filter"], keyPath(q, "filter"));
-          bool found = false;
-          for (std::size_t k = 0; k < std::size(kFilterNames); ++k)
-            if (kFilterNames[k] == f) {
-              note.filter = static_cast<SynthNote::Filter>(k);
-              found = true;
-            }
-          if (!found)
-            ctx_.fail(keyPath(q, "filter"),
-                      "unknown filter " + inQuotes(f) +
-                          ": expected one of {None, LowPass, HighPass, BandPass}");
-        }
-        if (n.contains("chord")) {
-          const std::string cp = keyPath(q, "chord");
-          const Json& chord = expectArray(ctx_, n["chord"], cp, "intervals in semitones");
-          if (chord.size() > 8) ctx_.fail(cp, "bad sound recipe: at most 8 voices");
-          for (std::size_t k = 0; k < chord.size(); ++k)
-            note.chord.push_back(load::readFloat(ctx_, chord[k], indexPath(cp, k)));
-        }
-        num(n, q, "start", note.start);
-        num(n, q, "duration", note.duration);
-        num(n, q, "startHz", note.startHz);
-        num(n, q, "endHz", note.endHz);
-        num(n, q, "volume", note.volume);
-        num(n, q, "attack", note.attack);
-        num(n, q, "decay", note.decay);
-        num(n, q, "sustain", note.sustain);
-        num(n, q, "release", note.release);
-        num(n, q, "vibratoHz", note.vibratoHz);
-        num(n, q, "vibratoDepth", note.vibratoDepth);
-        num(n, q, "noise", note.noise);
-        num(n, q, "duty", note.duty);
-        num(n, q, "cutoffHz", note.cutoffHz);
-        num(n, q, "cutoffEndHz", note.cutoffEndHz);
-        num(n, q, "resonance", note.resonance);
-        r.notes.push_back(std::move(note));
-      }
-    }
-    return r;
-  }
-
-  void readMaterials(const Json& s) {
-    for (auto it = s.begin(); it != s.end(); ++it) {
-      const std::string p = keyPath("$.materials", it.key());
-      const Json& m = expectObject(ctx_, it.value(), p, "a material {\"color\": ..., ...}");
-      checkKeys(ctx_, m, p, "a material", {"color", "colors"});
-      auto mat = std::make_unique<Material>();
-      if (m.contains("color"))
-        mat->setColor(load::readColor(ctx_, m["color"], keyPath(p, "color")));
-      if (m.contains("colors")) {
-        const std::string cp = keyPath(p, "colors");
-        const Json& colors =
-            expectObject(ctx_, m["colors"], cp, "named colours {\"_Color\": ..., ...}");
-        for (auto c = colors.begin(); c != colors.end(); ++c) {
-          if (c.key() == "_Color" && m.contains("color"))
-            ctx_.fail(keyPath(cp, c.key()),
-                      "the main colour is given twice (\"color\" and \"colors._Color\")");
-          mat->setColor(c.key(), load::readColor(ctx_, c.value(), keyPath(cp, c.key())));
-        }
-      }
-      ctx_.scene.assets().add<Material>(it.key(), std::move(mat));
-      ctx_.assetNames[Material::kAssetKind].push_back(it.key());
-    }
-  }
-
-  void readImages(const Json& s) {
-    for (auto it = s.begin(); it != s.end(); ++it) {
-      const std::string p = keyPath("$.images", it.key());
-      const Json& m = expectObject(ctx_, it.value(), p, "an image {\"tint\": ...}");
-      checkKeys(ctx_, m, p, "an image", {"tint"});
-      auto img = std::make_unique<SpriteImage>();
-      if (m.contains("tint")) img->tint = load::readColor(ctx_, m["tint"], keyPath(p, "tint"));
-      ctx_.scene.assets().add<SpriteImage>(it.key(), std::move(img));
-      ctx_.assetNames[SpriteImage::kAssetKind].push_back(it.key());
-    }
   }
 
   void readPrefabs(const Json& s) {
@@ -722,17 +413,8 @@ Result<std::unique_ptr<Scene>> loadSceneText(std::string_view text, std::string_
                          " bytes; the limit is " + std::to_string(setup.maxBytes) + ")");
   try {
     Json doc;
-    DomBuilder builder(doc);
-    const bool parsed =
-        Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json);
-    if (builder.failure) return makeError(fileName, builder.failure->path, builder.failure->reason);
-    if (!parsed || builder.parseError) {
-      // The parser stops just after the byte it could not take.
-      const auto [line, column] = lineAndColumn(text, builder.errorAt ? builder.errorAt - 1 : 0);
-      return makeError(fileName,
-                       "line " + std::to_string(line) + ", column " + std::to_string(column),
-                       "not valid JSON: " + builder.parseError.value_or("unreadable text"));
-    }
+    if (const std::optional<LoadFailure> f = load::parseDocument(text, doc))
+      return makeError(fileName, f->path, f->reason);
 
     auto scene = std::make_unique<Scene>(setup.seed);
     if (setup.prepare) setup.prepare(*scene);

@@ -1,4 +1,4 @@
-// Recycling allocator behind every Bullet allocation (see detail/PhysicsImpl.h).
+// Recycling allocator behind every Bullet allocation (see detail/BulletCommon.h).
 //
 // Blocks are grouped in power-of-two size classes from 16 bytes to 1 MiB; a freed block goes on
 // its class's free list and is handed out again, so a world that keeps adding and removing the
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/physics/detail/PhysicsImpl.h"
+#include "engine/physics/detail/BulletCommon.h"
 
 namespace eng::physics_detail {
 

@@ -2,7 +2,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/physics/detail/PhysicsImpl.h"
+#include "engine/physics/detail/BodyEntry.h"
 #include "engine/scene/Describe.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -13,7 +13,7 @@ Collider::Collider(const Collider& o)
     : Component(o), isTrigger(o.isTrigger), center(o.center), shape_(o.shape_) {}
 
 Collider::~Collider() {
-  if (world_ && handle) world_->impl().releaseCollider(*this);
+  if (world_ && handle) world_->releaseCollider(*this);
 }
 
 RigidBody* Collider::attachedRigidbody() const {
@@ -36,19 +36,19 @@ void Collider::describe(Describe& d) {
 
 void Collider::awake() {
   world_ = &scene().system<PhysicsWorld>();
-  world_->impl().entryOf(*this);
+  world_->registerCollider(*this);
 }
 
 void Collider::onEnable() {
-  if (world_) world_->addCollider(*this);
+  if (world_) world_->refreshCollider(*this);
 }
 
 void Collider::onDisable() {
-  if (world_) world_->removeCollider(*this);
+  if (world_) world_->refreshCollider(*this);
 }
 
 void Collider::onDestroy() {
-  if (world_ && handle) world_->impl().releaseCollider(*this);
+  if (world_ && handle) world_->releaseCollider(*this);
 }
 
 void BoxCollider::describe(Describe& d) {

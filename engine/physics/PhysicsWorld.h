@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "engine/core/Math.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/RayHit.h"
 #include "engine/scene/SceneSystem.h"
 
 namespace eng {
@@ -11,35 +13,6 @@ class Collider;
 class GameObject;
 class RigidBody;
 class Scene;
-
-/// One point of a contact, in world coordinates.
-struct ContactPoint {
-  Vec3 point{0.f};   ///< mid-way between the two surfaces
-  Vec3 normal{0.f};  ///< pointing from the other object towards the receiving one
-};
-
-/// The beginning of a solid contact, as seen by one of its two objects.
-struct Collision {
-  GameObject* gameObject = nullptr;  ///< the other object
-  Collider* collider = nullptr;      ///< the other collider
-  Collider* thisCollider = nullptr;  ///< the receiving object's collider
-  RigidBody* rigidbody = nullptr;    ///< the other object's body, if any
-  /// The other object's velocity minus the receiving one's, just before the step.
-  Vec3 relativeVelocity{0.f};
-  static constexpr int kMaxContacts = 4;
-  /// Points in contacts[], 1 to kMaxContacts.
-  int contactCount = 0;
-  ContactPoint contacts[kMaxContacts];
-  const ContactPoint& contact(int i) const { return contacts[i]; }
-};
-
-/// The nearest hit of a ray cast.
-struct RayHit {
-  Collider* collider = nullptr;
-  Vec3 point{0.f};       ///< where the ray meets the surface
-  Vec3 normal{0.f};      ///< surface normal there, unit length
-  float distance = 0.f;  ///< from the ray's origin
-};
 
 /// The scene's physics (Bullet inside), created by the first collider or body of a scene.
 ///
@@ -107,16 +80,23 @@ class PhysicsWorld : public SceneSystem {
   void physicsPhase(Scene& scene, float dt) override;
   void onObjectDestroyed(GameObject& o) override;
 
-  // Called by the components (lifecycle and setters); not for game code.
-  void addCollider(Collider& c);
-  void removeCollider(Collider& c);
-  void addBody(RigidBody& b);
-  void removeBody(RigidBody& b);
-  void bodyChanged(RigidBody& b);
-  struct Impl;
-  Impl& impl() { return *impl_; }
-
  private:
+  struct Impl;  // the Bullet side, in detail/PhysicsImpl.h
+  // Reached only by the components' lifecycle callbacks and setters.
+  friend class Collider;
+  friend class RigidBody;
+  /// Gives the collider its world record (at awake); it enters the world when enabled.
+  void registerCollider(Collider& c);
+  /// Brings the collider's place in the world up to date with its activity and body.
+  void refreshCollider(Collider& c);
+  /// Takes the collider out of the world and frees its record.
+  void releaseCollider(Collider& c);
+  void registerBody(RigidBody& b);
+  void refreshBody(RigidBody& b);
+  /// Mode, mass, gravity or constraints of the body changed.
+  void bodyChanged(RigidBody& b);
+  void releaseBody(RigidBody& b);
+
   std::unique_ptr<Impl> impl_;
 };
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/detail/PhysicsImpl.h"
+#include "engine/physics/detail/BodyEntry.h"
 #include "engine/scene/Describe.h"
 #include "engine/scene/Scene.h"
 
@@ -44,7 +44,7 @@ RigidBody::RigidBody(const RigidBody& o)
       constraints_(o.constraints_) {}
 
 RigidBody::~RigidBody() {
-  if (world_ && handle) world_->impl().releaseBody(*this);
+  if (world_ && handle) world_->releaseBody(*this);
 }
 
 void RigidBody::setUseGravity(bool on) {
@@ -171,19 +171,19 @@ void RigidBody::describe(Describe& d) {
 
 void RigidBody::awake() {
   world_ = &scene().system<PhysicsWorld>();
-  world_->impl().entryOf(*this);
+  world_->registerBody(*this);
 }
 
 void RigidBody::onEnable() {
-  if (world_) world_->addBody(*this);
+  if (world_) world_->refreshBody(*this);
 }
 
 void RigidBody::onDisable() {
-  if (world_) world_->removeBody(*this);
+  if (world_) world_->refreshBody(*this);
 }
 
 void RigidBody::onDestroy() {
-  if (world_ && handle) world_->impl().releaseBody(*this);
+  if (world_ && handle) world_->releaseBody(*this);
 }
 
 }  // namespace eng

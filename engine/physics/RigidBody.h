@@ -5,6 +5,9 @@
 namespace eng {
 
 class PhysicsWorld;
+namespace physics_detail {
+class BodyRegistry;
+}
 
 enum class ForceMode {
   Force,           ///< continuous force (N), applied over one physics step
@@ -88,6 +91,7 @@ class RigidBody : public ComponentT<RigidBody> {
 
  private:
   friend class PhysicsWorld;
+  friend class physics_detail::BodyRegistry;
   bool useGravity_ = true;
   bool kinematic_ = false;
   int constraints_ = kFreezeNone;

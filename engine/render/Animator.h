@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,18 +9,30 @@
 
 namespace eng {
 
-/// An animation controller driven by named triggers. It keeps the triggers fired, in order, and
-/// the current state: the state named like the last trigger, if `states` lists it.
+/// An animation controller driven by named triggers. It keeps the last kHistory triggers fired,
+/// in order, and the current state: the state named like the last trigger, if `states` lists
+/// it.
 class Animator : public ComponentT<Animator> {
  public:
   std::vector<std::string> states;  ///< authored state names
   std::string defaultState = "Idle";
 
+  /// Triggers kept in firedTriggers(); older ones are dropped, so a long run keeps no growing
+  /// history.
+  static constexpr std::size_t kHistory = 16;
+
   void setTrigger(std::string_view name) {
-    fired_.emplace_back(name);
+    if (fired_.size() >= kHistory) {
+      // Oldest out; the strings move, so a full history allocates nothing more.
+      std::rotate(fired_.begin(), fired_.begin() + 1, fired_.end());
+      fired_.back().assign(name);
+    } else {
+      fired_.emplace_back(name);
+    }
     for (auto& s : states)
       if (s == name) current_ = s;
   }
+  /// The last triggers fired (at most kHistory), oldest first.
   const std::vector<std::string>& firedTriggers() const { return fired_; }
   const std::string& currentState() const { return current_.empty() ? defaultState : current_; }
   void clearHistory() { fired_.clear(); }

@@ -20,22 +20,4 @@ class TextLabel : public Component {
   }
 };
 
-/// Plain HUD text.
-class UiText : public TextLabel {
- public:
-  std::unique_ptr<Component> clone() const override { return std::make_unique<UiText>(*this); }
-};
-/// HUD text label (the styled kind used by screens).
-class UiTextLabel : public TextLabel {
- public:
-  std::unique_ptr<Component> clone() const override { return std::make_unique<UiTextLabel>(*this); }
-};
-/// Text standing in the 3D world (meters, notifications).
-class WorldTextLabel : public TextLabel {
- public:
-  std::unique_ptr<Component> clone() const override {
-    return std::make_unique<WorldTextLabel>(*this);
-  }
-};
-
 }  // namespace eng

@@ -17,11 +17,4 @@ class UiImage : public ComponentT<UiImage> {
   }
 };
 
-/// A HUD picture drawn from a raw texture, tinted by `color`.
-class UiRawImage : public ComponentT<UiRawImage> {
- public:
-  Color color{1.f};
-  void describe(Describe& d) override { d.field("color", color); }
-};
-
 }  // namespace eng

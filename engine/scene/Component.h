@@ -63,7 +63,10 @@ class Component {
   virtual void onEnable() {}
   virtual void onDisable() {}
   virtual void start() {}
-  virtual void update() {}
+  /// Every frame while active and enabled. A component that does not override it is dropped
+  /// from the scene's frame walk after the first call (the walk visits only components that
+  /// update).
+  virtual void update() { updates_ = false; }
   virtual void onCollisionEnter(const Collision&) {}
   virtual void onTriggerEnter(Collider& /*other*/) {}
   virtual void onApplicationPause(bool /*paused*/) {}
@@ -94,6 +97,7 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledState_ = false;  // last onEnable/onDisable delivered
+  bool updates_ = true;        // false once the base update() ran: nothing to do per frame
   int routineCount_ = 0;
 };
 

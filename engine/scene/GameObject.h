@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/scene/Handle.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/Weak.h"
 
 namespace eng {
 

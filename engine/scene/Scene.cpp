@@ -15,6 +15,7 @@ constexpr double kTimeEpsilon = 1e-6;  // same tolerance as routine waits
 Scene::Scene(std::uint64_t seed) : random_(seed), routines_(clock_) {
   slots_.reserve(256);
   components_.reserve(512);
+  updaters_.reserve(512);
   pendingStart_.reserve(512);
   pendingStartSwap_.reserve(512);
   pendingDestroy_.reserve(64);
@@ -74,6 +75,7 @@ void Scene::removeRoot(GameObject& o) {
 
 void Scene::registerComponent(Component& c) {
   components_.push_back(&c);
+  if (c.updates_) updaters_.push_back(&c);
   if (awoken_) {
     c.awoken_ = true;
     c.awake();
@@ -135,9 +137,12 @@ void Scene::frame(float dt) {
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->inputPhase(*this);
   // 4. Starts due, then updates in creation order.
   runPendingStarts();
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c && c->enabledState_ && c->started_) c->update();
+  for (std::size_t i = 0; i < updaters_.size(); ++i) {
+    Component* c = updaters_[i];
+    if (c && c->enabledState_ && c->started_) {
+      c->update();
+      if (!c->updates_) updatersDirty_ = true;
+    }
   }
   // 5. Routines.
   routines_.resumeDue();
@@ -161,6 +166,12 @@ void Scene::frame(float dt) {
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
                       components_.end());
     componentsDirty_ = false;
+  }
+  if (updatersDirty_) {
+    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(),
+                                   [](const Component* c) { return !c || !c->updates_; }),
+                    updaters_.end());
+    updatersDirty_ = false;
   }
   inFrame_ = false;
 }
@@ -214,6 +225,11 @@ void Scene::destroyNow(GameObject& root) {
       Component* raw = c.get();
       for (auto& p : components_)
         if (p == raw) p = nullptr;
+      for (auto& p : updaters_)
+        if (p == raw) {
+          p = nullptr;
+          updatersDirty_ = true;
+        }
       for (auto& p : pendingStart_)
         if (p == raw) p = nullptr;
     }
@@ -223,6 +239,8 @@ void Scene::destroyNow(GameObject& root) {
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
                       components_.end());
     componentsDirty_ = false;
+    updaters_.erase(std::remove(updaters_.begin(), updaters_.end(), nullptr), updaters_.end());
+    updatersDirty_ = false;
   }
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
     const ObjectId id = (*it)->id_;
@@ -301,6 +319,7 @@ GameObject& Scene::cloneInto(GameObject& original, GameObject* parent) {
   copy.transform_.localPos_ = original.transform_.localPos_;
   copy.transform_.localRot_ = original.transform_.localRot_;
   copy.transform_.localScale_ = original.transform_.localScale_;
+  ++copy.transform_.version_;
   for (auto& c : original.components_)
     if (auto dup = c->clone()) copy.addComponent(std::move(dup));
   for (Transform* ch : original.transform_.children_) cloneInto(ch->gameObject(), &copy);
@@ -314,6 +333,7 @@ GameObject& Scene::clone(GameObject& original, GameObject* parent) {
   copy.clonedFrom_ = original.id_;
   copy.transform_.localPos_ = original.transform_.position();
   copy.transform_.localRot_ = original.transform_.rotation();
+  ++copy.transform_.version_;
   if (parent) copy.transform_.setParent(&parent->transform_, true);
   return copy;
 }

@@ -131,6 +131,10 @@ class Scene {
   std::size_t objectCount_ = 0;
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;
+  /// The components the frame walks for update(), in creation order: every component until
+  /// its first update() shows it has none.
+  std::vector<Component*> updaters_;
+  bool updatersDirty_ = false;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> pendingStartSwap_;
   struct PendingDestroy {

@@ -66,15 +66,24 @@ void Transform::setLocalEulerAngles(Vec3 d) {
   setLocalRotation(fromEuler(d));
 }
 
-Mat4 Transform::localToWorld() const {
-  Mat4 m = glm::translate(Mat4(1.f), localPos_) * glm::mat4_cast(localRot_) *
-           glm::scale(Mat4(1.f), localScale_);
-  return parent_ ? parent_->localToWorld() * m : m;
+const Mat4& Transform::worldMatrix() const {
+  const Mat4* parentWorld = parent_ ? &parent_->worldMatrix() : nullptr;
+  if (cachedVersion_ == version_ && cachedParent_ == parent_ &&
+      (!parent_ || cachedParentStamp_ == parent_->worldStamp_))
+    return world_;
+  const Mat4 m = glm::translate(Mat4(1.f), localPos_) * glm::mat4_cast(localRot_) *
+                 glm::scale(Mat4(1.f), localScale_);
+  world_ = parentWorld ? *parentWorld * m : m;
+  cachedVersion_ = version_;
+  cachedParent_ = parent_;
+  cachedParentStamp_ = parent_ ? parent_->worldStamp_ : 0;
+  ++worldStamp_;
+  return world_;
 }
 
 Vec3 Transform::position() const {
   if (!parent_) return localPos_;
-  return Vec3(parent_->localToWorld() * Vec4(localPos_, 1.f));
+  return Vec3(parent_->worldMatrix() * Vec4(localPos_, 1.f));
 }
 
 void Transform::setPosition(Vec3 world) {

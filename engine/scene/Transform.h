@@ -41,8 +41,11 @@ class Transform {
   void setRotation(Quat world);
   Vec3 eulerAngles() const;
   void setEulerAngles(Vec3 degrees);
-  /// Local-to-world matrix (translation * rotation * scale, up the parent chain).
-  Mat4 localToWorld() const;
+  /// Local-to-world matrix (translation * rotation * scale, up the parent chain). Kept until
+  /// this node or an ancestor changes, so asking again costs a walk up the chain, no product.
+  Mat4 localToWorld() const { return worldMatrix(); }
+  /// The same matrix by reference; valid until the next change of this node or an ancestor.
+  const Mat4& worldMatrix() const;
 
   /// World direction of local +Z.
   Vec3 forward() const;
@@ -77,6 +80,14 @@ class Transform {
   Quat localRot_{1.f, 0.f, 0.f, 0.f};
   Vec3 localScale_{1.f};
   std::uint32_t version_ = 0;
+  // The cached world matrix and what it was computed from: this node's version, its parent and
+  // the parent's stamp. The stamp grows whenever the matrix is recomputed, so a child compares
+  // it to see whether its parent's matrix is still the one it used.
+  mutable Mat4 world_{1.f};
+  mutable std::uint32_t worldStamp_ = 0;
+  mutable std::uint32_t cachedVersion_ = ~0u;
+  mutable std::uint32_t cachedParentStamp_ = 0;
+  mutable const Transform* cachedParent_ = nullptr;
 };
 
 }  // namespace eng

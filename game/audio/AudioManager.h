@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/scene/Handle.h"
+#include "engine/scene/Weak.h"
 
 namespace eng {
 class GameObject;

@@ -1,7 +1,8 @@
 #include "game/hud/AngerMeter.h"
 
 #include "engine/render/Sprite.h"
-#include "engine/render/TextLabel.h"
+#include "engine/render/WorldTextLabel.h"
+
 #include "engine/scene/Describe.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"

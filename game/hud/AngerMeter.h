@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Handle.h"
+#include "engine/scene/Weak.h"
 
 namespace eng {
 class GameObject;

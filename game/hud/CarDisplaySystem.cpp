@@ -8,12 +8,6 @@
 
 namespace game {
 
-void CarDisplayUnit::describe(eng::Describe& d) {
-  d.field("Color", Color);
-  d.field("BaseImg", BaseImg);
-  d.field("CrossImg", CrossImg);
-}
-
 void CarDisplaySystem::describe(eng::Describe& d) {
   d.field("ui", ui);
   d.field("DisplayUnit", DisplayUnit);

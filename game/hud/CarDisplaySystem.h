@@ -4,22 +4,11 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-
-namespace eng {
-class UiImage;
-}
+#include "game/hud/CarDisplayUnit.h"
 
 namespace game {
 
 class UiManager;
-
-/// One runner icon of the fleet board.
-struct CarDisplayUnit {
-  std::string Color;
-  eng::UiImage* BaseImg = nullptr;
-  eng::UiImage* CrossImg = nullptr;
-  void describe(eng::Describe& d);
-};
 
 /// The fleet board: one icon per runner, keyed by colour name. Every entry whose Color equals
 /// the name (case-sensitive) changes; fades take 0.33 s and set the whole colour to white with

@@ -2,6 +2,7 @@
 
 #include "engine/render/SpriteImage.h"
 #include "engine/render/UiImage.h"
+
 #include "engine/scene/Describe.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"

@@ -1,7 +1,7 @@
 #include "game/hud/NotificationMessage.h"
 
 #include "engine/render/Sprite.h"
-#include "engine/render/TextLabel.h"
+#include "engine/render/WorldTextLabel.h"
 #include "engine/scene/Describe.h"
 #include "engine/scene/GameObject.h"
 #include "game/hud/NotificationMessageParent.h"

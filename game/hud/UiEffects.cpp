@@ -1,8 +1,8 @@
 #include "game/hud/UiEffects.h"
 
-#include "engine/render/TextLabel.h"
 #include "engine/render/UiImage.h"
 #include "engine/render/UiRect.h"
+#include "engine/render/UiTextLabel.h"
 #include "engine/scene/Describe.h"
 #include "engine/scene/GameObject.h"
 #include "game/audio/AudioManager.h"

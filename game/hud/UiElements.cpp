@@ -1,8 +1,8 @@
 #include "game/hud/UiElements.h"
 
-#include "engine/render/TextLabel.h"
 #include "engine/render/UiImage.h"
 #include "engine/render/UiRect.h"
+#include "engine/render/UiTextLabel.h"
 #include "engine/scene/Describe.h"
 #include "game/hud/AngerMeter.h"
 #include "game/hud/CarDisplaySystem.h"

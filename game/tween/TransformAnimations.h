@@ -5,7 +5,7 @@
 #include "engine/core/Curve.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/Handle.h"
+#include "engine/scene/Weak.h"
 
 namespace eng {
 class GameObject;

@@ -84,13 +84,17 @@ TEST(Driver, HelpVersionAndUsageErrors) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--headless"), std::string::npos);
   EXPECT_NE(help.out.find("Exit status"), std::string::npos);
+  EXPECT_NE(help.out.find("--bot KIND"), std::string::npos);
   Outcome version = cashlap({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("cashlap ", 0), 0u);
   for (std::vector<std::string> bad : {std::vector<std::string>{"--bogus"},
                                        {"--frames"},
                                        {"--dt", "0"},
-                                       {"--frames", "1", "--seconds", "1"}}) {
+                                       {"--frames", "1", "--seconds", "1"},
+                                       {"--bot"},
+                                       {"--bot", "fast"},
+                                       {"--bot", "random", "--input", "any.txt"}}) {
     Outcome r = cashlap(bad);
     EXPECT_EQ(r.status, 2) << bad[0];
     EXPECT_NE(r.err.find("cashlap: "), std::string::npos);

@@ -1,90 +1,16 @@
 #pragma once
 // Private to engine/load: turning JSON values into field values. Included only by the loader's
 // own .cpp files (it carries the JSON library's types).
-#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/Curve.h"
-#include "engine/core/Math.h"
+#include "engine/load/detail/LoadContext.h"
+#include "engine/load/detail/ValueReaders.h"
 #include "engine/scene/Describe.h"
 
-namespace eng {
-class Scene;
-}
-
 namespace eng::load {
-
-using Json = nlohmann::json;
-
-/// Thrown inside the loader and turned into "<file>: <path>: <reason>" at its edge.
-struct LoadFailure {
-  std::string path;
-  std::string reason;
-};
-
-/// What every stage of one load shares.
-struct LoadContext {
-  explicit LoadContext(Scene& s) : scene(s) {}
-  Scene& scene;
-  /// The file's "curves" table.
-  std::map<std::string, Curve, std::less<>> curves;
-  /// Names of the file's assets by kind ("sound", "material", "image"), for messages.
-  std::map<std::string, std::vector<std::string>, std::less<>> assetNames;
-  /// Appended to every reason while a prefab instance is built or resolved, so a problem that
-  /// shows only in one instance says which.
-  std::string note;
-
-  /// Ends the load with a problem at `path`.
-  [[noreturn]] void fail(const std::string& path, const std::string& reason) const;
-};
-
-// Message helpers.
-/// A name or string value for a message, in quotes, shortened when long.
-std::string inQuotes(std::string_view s);
-/// "the string \"x\"", "the number 3", "a list of 2 items", ... for "got ..." in messages.
-std::string describeJson(const Json& v);
-/// Up to a dozen names, comma separated ("a, b, c, ...").
-std::string joinNames(const std::vector<std::string>& names);
-/// `path` + ".key" (or `path` + "[\"odd key\"]").
-std::string keyPath(const std::string& path, std::string_view key);
-/// `path` + "[i]".
-std::string indexPath(const std::string& path, std::size_t i);
-/// The registered name of a type, else its C++ name.
-std::string typeLabel(std::type_index t);
-
-// Value readers: each fails with the value's path and what was expected.
-const Json& expectObject(const LoadContext& ctx, const Json& v, const std::string& path,
-                         std::string_view what);
-const Json& expectArray(const LoadContext& ctx, const Json& v, const std::string& path,
-                        std::string_view what);
-/// Fails on the first key of `obj` not in `allowed`, naming `what` and the allowed keys.
-void checkKeys(const LoadContext& ctx, const Json& obj, const std::string& path,
-               std::string_view what, const std::vector<std::string_view>& allowed);
-bool readBool(const LoadContext& ctx, const Json& v, const std::string& path);
-int readInt(const LoadContext& ctx, const Json& v, const std::string& path);
-float readFloat(const LoadContext& ctx, const Json& v, const std::string& path);
-std::string readString(const LoadContext& ctx, const Json& v, const std::string& path);
-Vec2 readVec2(const LoadContext& ctx, const Json& v, const std::string& path);
-Vec3 readVec3(const LoadContext& ctx, const Json& v, const std::string& path);
-Color readColor(const LoadContext& ctx, const Json& v, const std::string& path);
-/// An inline curve {"keys": [...]}; with `allowNames` also a name from the curves table or a
-/// built-in shape.
-Curve readCurve(const LoadContext& ctx, const Json& v, const std::string& path, bool allowNames);
-
-// Paths between objects.
-/// The object a path names: "/A/B" from the scene roots, else from `owner` ("." is the owner,
-/// ".." its parent).
-GameObject& resolveObject(const LoadContext& ctx, GameObject& owner, std::string_view ref,
-                          const std::string& path);
-/// As resolveObject, but a last segment "*" names all children of the object, in order.
-std::vector<GameObject*> resolveObjects(const LoadContext& ctx, GameObject& owner,
-                                        std::string_view ref, const std::string& path);
 
 /// One authored field value and where it was written.
 struct FieldSource {

@@ -55,6 +55,13 @@ TEST(Animator, KeepsTriggersInOrderAndEntersNamedStates) {
   a.setTrigger("HitHuman");
   EXPECT_EQ(a.firedTriggers(), (std::vector<std::string>{"StartRun", "CashCarry", "HitHuman"}));
   EXPECT_EQ(a.currentState(), "HitHuman");
+  // A long run keeps only the latest triggers, oldest first.
+  for (int i = 0; i < 100; ++i) a.setTrigger(i % 2 ? "StartRun" : "CashCarry");
+  a.setTrigger("HitHuman");
+  ASSERT_EQ(a.firedTriggers().size(), eng::Animator::kHistory);
+  EXPECT_EQ(a.firedTriggers().back(), "HitHuman");
+  EXPECT_EQ(a.firedTriggers().front(), "StartRun");  // the 86th of the 100
+  EXPECT_EQ(a.currentState(), "HitHuman");
 }
 
 TEST(Camera, RayThroughTheScreenCentreFollowsTheView) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/render/Sprite.h"
-#include "engine/render/TextLabel.h"
+#include "engine/render/WorldTextLabel.h"
 #include "engine/scene/Scene.h"
 #include "game/hud/AngerMeter.h"
 #include "game/hud/UiElements.h"

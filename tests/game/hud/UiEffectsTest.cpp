@@ -7,9 +7,9 @@
 
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundSource.h"
-#include "engine/render/TextLabel.h"
 #include "engine/render/UiImage.h"
 #include "engine/render/UiRect.h"
+#include "engine/render/UiTextLabel.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/Gamemanager.h"

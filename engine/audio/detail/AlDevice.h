@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioDevice.h"
+#include "engine/audio/detail/AudioDevice.h"
 
 namespace eng {
 

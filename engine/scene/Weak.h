@@ -1,17 +1,9 @@
 #pragma once
-#include <cstdint>
+#include "engine/scene/ObjectId.h"
 
 namespace eng {
 
 class Scene;
-
-/// Identifies a GameObject slot of a scene with a generation, so that a stale id (its object
-/// destroyed, the slot reused) is detected instead of dereferenced.
-struct ObjectId {
-  std::uint32_t index = 0xFFFFFFFFu;
-  std::uint32_t generation = 0;
-  bool operator==(const ObjectId&) const = default;
-};
 
 /// A weak reference to something owned by a GameObject (the object itself, its Transform or one
 /// of its components). get() returns nullptr once the object has been destroyed; check it on

@@ -1,0 +1,66 @@
+#include "engine/load/detail/LoadMessages.h"
+
+#include <cxxabi.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/load/detail/LoadContext.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace eng::load {
+
+void LoadContext::fail(const std::string& path, const std::string& reason) const {
+  throw LoadFailure{path, reason + note};
+}
+
+std::string inQuotes(std::string_view s) {
+  constexpr std::size_t kMaxShown = 60;
+  std::string out = "\"";
+  out.append(s.substr(0, kMaxShown));
+  if (s.size() > kMaxShown) out += "...";
+  out += '"';
+  return out;
+}
+
+std::string joinNames(const std::vector<std::string>& names) {
+  constexpr std::size_t kMaxListed = 12;
+  if (names.empty()) return "none";
+  std::string out;
+  for (std::size_t i = 0; i < names.size() && i < kMaxListed; ++i) {
+    if (i) out += ", ";
+    out += names[i].size() > 40 ? names[i].substr(0, 40) + "..." : names[i];
+  }
+  if (names.size() > kMaxListed) out += ", ...";
+  return out;
+}
+
+namespace {
+bool plainKey(std::string_view k) {
+  if (k.empty() || k.size() > 60) return false;
+  for (char c : k)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+  return true;
+}
+}  // namespace
+
+std::string keyPath(const std::string& path, std::string_view key) {
+  if (plainKey(key)) return path + "." + std::string(key);
+  return path + "[" + inQuotes(key) + "]";
+}
+
+std::string indexPath(const std::string& path, std::size_t i) {
+  return path + "[" + std::to_string(i) + "]";
+}
+
+std::string typeLabel(std::type_index t) {
+  const char* n = ComponentRegistry::instance().nameOf(t);
+  if (std::string_view(n) != "?") return n;
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> dem(
+      abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && dem ? std::string(dem.get()) : std::string(t.name());
+}
+
+}  // namespace eng::load

@@ -1,0 +1,374 @@
+#include "engine/physics/detail/BodyRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/Placement.h"
+#include "engine/scene/GameObject.h"
+
+namespace eng::physics_detail {
+
+namespace {
+
+void removeFromList(std::vector<ColliderEntry*>& list, ColliderEntry& e) {
+  const int i = e.listIndex;
+  ColliderEntry* last = list.back();
+  list[static_cast<std::size_t>(i)] = last;
+  last->listIndex = i;
+  list.pop_back();
+  e.listIndex = -1;
+}
+
+}  // namespace
+
+BodyRegistry::BodyRegistry(btDiscreteDynamicsWorld& world) : world_(world) {
+  bodies.reserve(256);
+  standalone.reserve(256);
+  triggers.reserve(64);
+}
+
+BodyRegistry::~BodyRegistry() {
+  // Components normally release themselves first; whatever is left goes now.
+  for (BodyEntry* be : bodies)
+    if (be->inWorld) world_.removeRigidBody(be->body);
+  for (ColliderEntry* e : standalone) world_.removeRigidBody(e->object);
+  for (ColliderEntry* e : triggers) world_.removeRigidBody(e->object);
+}
+
+ColliderEntry& BodyRegistry::entryOf(Collider& c) {
+  if (!c.handle) c.handle = new ColliderEntry(c);
+  return *static_cast<ColliderEntry*>(c.handle);
+}
+
+BodyEntry& BodyRegistry::entryOf(RigidBody& b) {
+  if (!b.handle) {
+    auto* be = new BodyEntry(b);
+    be->mode = modeOf(b);
+    b.handle = be;
+  }
+  return *static_cast<BodyEntry*>(b.handle);
+}
+
+BodyEntry* BodyRegistry::findBody(Collider& c) {
+  for (Transform* t = &c.transform(); t; t = t->parent()) {
+    RigidBody* rb = t->gameObject().getComponent<RigidBody>();
+    if (rb && rb->enabled() && rb->handle) return static_cast<BodyEntry*>(rb->handle);
+  }
+  return nullptr;
+}
+
+void BodyRegistry::refreshCollider(Collider& c) {
+  ColliderEntry& e = entryOf(c);
+  if (!participates(c)) {
+    if (e.kind != ColliderEntry::Kind::None) detach(e);
+    return;
+  }
+  BodyEntry* b = findBody(c);
+  const auto k =
+      !b ? ColliderEntry::Kind::Standalone
+         : (c.isTrigger ? ColliderEntry::Kind::AttachedTrigger : ColliderEntry::Kind::Child);
+  if (e.kind == k && e.body == b && e.trigger == c.isTrigger) return;
+  if (e.kind != ColliderEntry::Kind::None) detach(e);
+  attach(e, k, b);
+}
+
+void BodyRegistry::attach(ColliderEntry& e, ColliderEntry::Kind k, BodyEntry* b) {
+  e.kind = k;
+  e.body = b;
+  e.id = nextId_++;
+  e.trigger = e.collider->isTrigger;
+  GameObject& obj = e.collider->gameObject();
+  // Always a fresh shape: the authored sizes may have changed while out of the world_.
+  buildShape(e, lossyScale(obj.transform()));
+  if (k == ColliderEntry::Kind::Standalone) {
+    e.sig = chainSig(&obj.transform(), nullptr);
+    const btTransform w = shapeWorld(e);
+    addOwnObject(e, &w);
+    e.listIndex = static_cast<int>(standalone.size());
+    standalone.push_back(&e);
+    return;
+  }
+  GameObject& bodyObj = b->rb->gameObject();
+  e.sig = chainSig(&obj.transform(), &bodyObj.transform());
+  if (&obj != &bodyObj) ++b->remote;
+  if (k == ColliderEntry::Kind::Child) {
+    e.childIndex = b->compound->getNumChildShapes();
+    b->compound->addChildShape(btTransform::getIdentity(), e.shape);
+    b->children.push_back(&e);
+  } else {
+    b->triggers.push_back(&e);
+    const btTransform w = shapeWorld(e);
+    addOwnObject(e, &w);
+    e.listIndex = static_cast<int>(triggers.size());
+    triggers.push_back(&e);
+  }
+  rebuildBody(*b);
+}
+
+void BodyRegistry::detach(ColliderEntry& e) {
+  const auto k = e.kind;
+  BodyEntry* b = e.body;
+  e.kind = ColliderEntry::Kind::None;
+  e.body = nullptr;
+  e.id = 0;
+  if (k == ColliderEntry::Kind::Standalone) {
+    removeOwnObject(e);
+    removeFromList(standalone, e);
+    return;
+  }
+  if (&e.collider->gameObject() != &b->rb->gameObject()) --b->remote;
+  if (k == ColliderEntry::Kind::Child) {
+    const int i = e.childIndex;
+    b->compound->removeChildShapeByIndex(i);
+    ColliderEntry* last = b->children.back();
+    b->children[static_cast<std::size_t>(i)] = last;
+    last->childIndex = i;
+    b->children.pop_back();
+    e.childIndex = -1;
+  } else {
+    removeOwnObject(e);
+    removeFromList(triggers, e);
+    b->triggers.erase(std::find(b->triggers.begin(), b->triggers.end(), &e));
+  }
+  rebuildBody(*b);
+}
+
+void BodyRegistry::addOwnObject(ColliderEntry& e, const btTransform* pose) {
+  if (!e.object) {
+    btRigidBody::btRigidBodyConstructionInfo ci(0.f, nullptr, e.shape, btVector3(0, 0, 0));
+    e.object = new btRigidBody(ci);
+    e.object->setUserPointer(&e);
+    e.object->setUserIndex(kTagCollider);
+  }
+  e.object->setCollisionShape(e.shape);
+  int flags = e.object->getCollisionFlags() &
+              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  const bool moving = e.kind == ColliderEntry::Kind::AttachedTrigger || e.moved;
+  flags |= moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  e.object->setCollisionFlags(flags);
+  e.object->setLinearVelocity(btVector3(0, 0, 0));
+  e.object->setAngularVelocity(btVector3(0, 0, 0));
+  if (pose) {
+    e.object->setWorldTransform(*pose);
+    e.object->setInterpolationWorldTransform(*pose);
+  }
+  const int g = groupOf(e);
+  world_.addRigidBody(e.object, g, groupMask(g));
+  e.object->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+}
+
+void BodyRegistry::removeOwnObject(ColliderEntry& e) {
+  world_.removeRigidBody(e.object);
+}
+
+void BodyRegistry::refreshBody(RigidBody& rb) {
+  BodyEntry& be = entryOf(rb);
+  const bool want = participates(rb);
+  if (want == be.inWorld) return;
+  if (want) {
+    addBodyToWorld(be);
+    // Colliders below may have belonged to an ancestor's body or stood alone until now.
+    adoptSubtree(rb.gameObject());
+    return;
+  }
+  removeBodyFromWorld(be);
+  // Its colliders go elsewhere (or leave the world with it).
+  while (!be.children.empty() || !be.triggers.empty()) {
+    ColliderEntry* e = !be.children.empty() ? be.children.back() : be.triggers.back();
+    detach(*e);
+    refreshCollider(*e->collider);
+  }
+}
+
+void BodyRegistry::adoptSubtree(GameObject& o) {
+  for (std::size_t i = 0; i < o.components().size(); ++i)
+    if (auto* c = dynamic_cast<Collider*>(o.components()[i].get()); c && c->handle)
+      refreshCollider(*c);
+  for (std::size_t i = 0; i < o.transform().childCount(); ++i)
+    adoptSubtree(o.transform().child(i)->gameObject());
+}
+
+void BodyRegistry::addBodyToWorld(BodyEntry& be) {
+  be.mode = modeOf(*be.rb);
+  rebuildBody(be);  // pose and shapes from the current Transforms
+  configureBody(be, true);
+  const int g = groupOf(be.mode);
+  world_.addRigidBody(be.body, g, groupMask(g));
+  be.inWorld = true;
+  be.listIndex = static_cast<int>(bodies.size());
+  bodies.push_back(&be);
+}
+
+void BodyRegistry::removeBodyFromWorld(BodyEntry& be) {
+  RigidBody& rb = *be.rb;
+  if (be.mode == BodyMode::Dynamic) {
+    // Kept for when the body comes back.
+    rb.pendingVelocity_ = toVec(be.body->getLinearVelocity());
+    rb.pendingAngular_ = toVec(be.body->getAngularVelocity());
+  }
+  world_.removeRigidBody(be.body);
+  be.inWorld = false;
+  const int i = be.listIndex;
+  BodyEntry* last = bodies.back();
+  bodies[static_cast<std::size_t>(i)] = last;
+  last->listIndex = i;
+  bodies.pop_back();
+  be.listIndex = -1;
+}
+
+void BodyRegistry::reconfigureBody(RigidBody& rb) {
+  BodyEntry& be = entryOf(rb);
+  if (!be.inWorld) {
+    be.mode = modeOf(rb);
+    return;
+  }
+  const BodyMode m = modeOf(rb);
+  if (m != be.mode) {
+    // The kind of body changes its collision group: leave and re-enter the world_.
+    const bool wasDynamic = be.mode == BodyMode::Dynamic;
+    if (wasDynamic) {
+      rb.pendingVelocity_ = toVec(be.body->getLinearVelocity());
+      rb.pendingAngular_ = toVec(be.body->getAngularVelocity());
+    }
+    world_.removeRigidBody(be.body);
+    be.inWorld = false;
+    be.mode = m;
+    rebuildBody(be);
+    configureBody(be, true);
+    const int g = groupOf(m);
+    world_.addRigidBody(be.body, g, groupMask(g));
+    be.inWorld = true;
+    return;
+  }
+  configureBody(be, false);
+}
+
+void BodyRegistry::configureBody(BodyEntry& be, bool entering) {
+  RigidBody& rb = *be.rb;
+  btRigidBody& body = *be.body;
+  int flags = body.getCollisionFlags() &
+              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  if (be.mode == BodyMode::Dynamic) {
+    const float mass = rb.mass > 1e-6f ? rb.mass : 1e-6f;
+    // Inertia: each shape's own, moved to the centre of mass; mass shared by volume.
+    float totalVolume = 0.f;
+    for (ColliderEntry* c : be.children) totalVolume += std::max(c->volume, 1e-9f);
+    btVector3 inertia(0, 0, 0);
+    for (int i = 0; i < be.compound->getNumChildShapes(); ++i) {
+      ColliderEntry* c = be.children[static_cast<std::size_t>(i)];
+      const float m = mass * std::max(c->volume, 1e-9f) / totalVolume;
+      btVector3 li(0, 0, 0);
+      c->shape->calculateLocalInertia(m, li);
+      const btVector3 d = be.compound->getChildTransform(i).getOrigin();
+      const btVector3 d2 = d * d;
+      const float dd = d2.x() + d2.y() + d2.z();
+      inertia += li + m * btVector3(dd - d2.x(), dd - d2.y(), dd - d2.z());
+    }
+    body.setCollisionFlags(flags);
+    body.setMassProps(mass, inertia);
+    body.updateInertiaTensor();
+    const int c = rb.constraints();
+    body.setLinearFactor(toBt(factorOf(c, kFreezePositionX, kFreezePositionY, kFreezePositionZ)));
+    body.setAngularFactor(toBt(factorOf(c, kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ)));
+    body.setDamping(1.f - std::exp(-std::max(rb.drag, 0.f)),
+                    1.f - std::exp(-std::max(rb.angularDrag, 0.f)));
+    if (entering) {
+      body.forceActivationState(ACTIVE_TAG);
+      body.setLinearVelocity(toBt(rb.pendingVelocity_) * body.getLinearFactor());
+      body.setAngularVelocity(toBt(rb.pendingAngular_) * body.getAngularFactor());
+    } else {
+      body.activate(true);
+      body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
+      body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
+    }
+  } else {
+    body.setMassProps(0.f, btVector3(0, 0, 0));
+    body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setLinearFactor(btVector3(1, 1, 1));
+    body.setAngularFactor(btVector3(1, 1, 1));
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.forceActivationState(DISABLE_DEACTIVATION);
+  }
+  be.mass = rb.mass;
+  be.drag = rb.drag;
+  be.angularDrag = rb.angularDrag;
+  applyGravity(be);
+}
+
+void BodyRegistry::applyGravity(BodyEntry& be) {
+  const bool on = be.mode == BodyMode::Dynamic && be.rb->useGravity();
+  be.body->setGravity(on ? toBt(gravity) : btVector3(0, 0, 0));
+}
+
+void BodyRegistry::rebuildBody(BodyEntry& be) {
+  GameObject& obj = be.rb->gameObject();
+  const btTransform objPose = poseOf(obj.transform());
+  const btTransform inv = objPose.inverse();
+  btVector3 comSum(0, 0, 0);
+  float wsum = 0.f;
+  for (ColliderEntry* c : be.children) {
+    c->scratch = inv * shapeWorld(*c);
+    const float w = std::max(c->volume, 1e-9f);
+    comSum += c->scratch.getOrigin() * w;
+    wsum += w;
+    c->sig = chainSig(&c->collider->transform(), &obj.transform());
+  }
+  be.com = wsum > 0.f ? comSum / wsum : btVector3(0, 0, 0);
+  const btTransform toCom(btQuaternion::getIdentity(), be.com);
+  const btTransform fromCom(btQuaternion::getIdentity(), -be.com);
+  for (std::size_t i = 0; i < be.children.size(); ++i)
+    be.compound->updateChildTransform(static_cast<int>(i), fromCom * be.children[i]->scratch,
+                                      false);
+  be.compound->recalculateLocalAabb();
+  const btTransform bodyWorld = objPose * toCom;
+  be.body->setCollisionShape(be.compound);
+  be.body->setWorldTransform(bodyWorld);
+  be.body->setInterpolationWorldTransform(bodyWorld);
+  be.body->setCenterOfMassTransform(bodyWorld);
+  const btTransform bodyInv = bodyWorld.inverse();
+  for (ColliderEntry* t : be.triggers) {
+    const btTransform w = shapeWorld(*t);
+    t->local = bodyInv * w;
+    t->sig = chainSig(&t->collider->transform(), &obj.transform());
+    t->object->setCollisionShape(t->shape);
+    t->object->setWorldTransform(w);
+    t->object->setInterpolationWorldTransform(w);
+    if (t->object->getBroadphaseHandle()) world_.updateSingleAabb(t->object);
+  }
+  be.sig = chainSig(&obj.transform(), nullptr);
+  be.scale = lossyScale(obj.transform());
+  if (be.inWorld) {
+    if (be.mode == BodyMode::Dynamic) configureBody(be, false);  // inertia follows the shapes
+    world_.updateSingleAabb(be.body);
+  }
+}
+
+void BodyRegistry::releaseCollider(Collider& c) {
+  auto* e = static_cast<ColliderEntry*>(c.handle);
+  if (!e) return;
+  if (e->kind != ColliderEntry::Kind::None) detach(*e);
+  delete e;
+  c.handle = nullptr;
+}
+
+void BodyRegistry::releaseBody(RigidBody& rb) {
+  auto* be = static_cast<BodyEntry*>(rb.handle);
+  if (!be) return;
+  if (be->inWorld) removeBodyFromWorld(*be);
+  while (!be->children.empty() || !be->triggers.empty()) {
+    ColliderEntry* e = !be->children.empty() ? be->children.back() : be->triggers.back();
+    detach(*e);
+  }
+  delete be;
+  rb.handle = nullptr;
+  // Colliders that belonged to it stand alone or join another body when they refresh; those
+  // still active do so now.
+}
+
+}  // namespace eng::physics_detail

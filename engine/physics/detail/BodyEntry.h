@@ -1,0 +1,48 @@
+#pragma once
+// Private to engine/physics.
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BulletCommon.h"
+#include "engine/physics/detail/ColliderEntry.h"
+
+namespace eng::physics_detail {
+
+/// The world's record of one RigidBody component.
+struct BodyEntry {
+  explicit BodyEntry(RigidBody& r) : rb(&r) {
+    compound = new btCompoundShape(true, 4);
+    btRigidBody::btRigidBodyConstructionInfo ci(1.f, nullptr, compound, btVector3(1, 1, 1));
+    body = new btRigidBody(ci);
+    body->setUserPointer(this);
+    body->setUserIndex(kTagBody);
+    children.reserve(4);
+    triggers.reserve(2);
+  }
+  ~BodyEntry() {
+    delete body;
+    delete compound;
+  }
+  BodyEntry(const BodyEntry&) = delete;
+  BodyEntry& operator=(const BodyEntry&) = delete;
+
+  RigidBody* rb;
+  btCompoundShape* compound = nullptr;
+  btRigidBody* body = nullptr;
+  BodyMode mode = BodyMode::Dynamic;
+  bool inWorld = false;
+  std::vector<ColliderEntry*> children;  ///< parallel to the compound's children
+  std::vector<ColliderEntry*> triggers;
+  int remote = 0;          ///< attached colliders that sit on other objects than the body's
+  btVector3 com{0, 0, 0};  ///< centre of mass in the object's (unscaled) frame
+  std::uint64_t sig = 0;
+  Vec3 scale{1.f};
+  Vec3 preVelocity{0.f};  ///< velocity just before the current step
+  float mass = 0.f;       ///< authored values the Bullet body was configured with
+  float drag = 0.f;
+  float angularDrag = 0.f;
+  int listIndex = -1;
+};
+
+}  // namespace eng::physics_detail

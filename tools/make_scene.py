@@ -51,17 +51,6 @@ def yaw_towards(a, b):
     return (math.degrees(math.atan2(dx, dz)) + 360.0) % 360.0
 
 
-def route_points(corners, bank_index):
-    """Route nodes in travel order; each node's yaw points along the next leg."""
-    nodes = []
-    n = len(corners)
-    for i, p in enumerate(corners):
-        nxt = corners[(i + 1) % n]
-        name = "Bank" if i == bank_index else "P%d" % i
-        nodes.append(obj(name, position=p, rotation=[0, yaw_towards(p, nxt), 0]))
-    return nodes
-
-
 def path_nodes(points, prefix):
     nodes = []
     for i, p in enumerate(points):
@@ -72,35 +61,115 @@ def path_nodes(points, prefix):
     return nodes
 
 
-# Level designs. Coordinates are local to the level's node; the play area is around x = 0.
-# The runners' loop circles the money-rain area; traffic crosses the loop.
+# Runners travel at this height (the levels' runner origins); every vehicle's box starts there.
+RUN_Y = 0.5
+# The lap ends this far short of the garage, on the line the runners leave it by: a runner
+# waiting out the second before its lap is reported stands behind the garage, out of the way
+# of the next runner leaving it (whose path its self-destruct trigger would otherwise cross).
+END_SHORT = 4.0
+
+
+def P(x, z):
+    return [float(x), RUN_Y, float(z)]
+
+
+def lap(garage, heading, corners, bank):
+    """Route points of one lap: out of the garage along `heading` (a unit vector (dx, dz)),
+    round the corners, and back along the same line to stop END_SHORT before the garage. The
+    corner at index `bank` is the "Bank"."""
+    dx, dz = heading
+    end = P(garage[0] - dx * END_SHORT, garage[1] - dz * END_SHORT)
+    pts = [P(*c) for c in corners] + [end]
+    nodes = []
+    for i, p in enumerate(pts):
+        nxt = pts[i + 1] if i + 1 < len(pts) else P(garage[0] + dx, garage[1] + dz)
+        name = "Bank" if i == bank else ("End" if i == len(pts) - 1 else "P%d" % i)
+        # The last point's yaw is also the heading out of the garage.
+        yaw = yaw_towards(p, nxt) if i + 1 < len(pts) else yaw_towards(end, P(*garage))
+        nodes.append(obj(name, position=p, rotation=[0, yaw, 0]))
+    return nodes
+
+
+def road(*points):
+    """A traffic path: the first point is the traffic origin, the rest the nodes visited."""
+    return [P(x, z) for x, z in points]
+
+
+# Level designs, in play order and rising difficulty. Coordinates are local to the level's
+# node, which sits at x = 0 when the level is played; the money-rain area (where the
+# pedestrians protest) is the rectangle x -2.5..2.5, z -3..3 in the middle, and every route
+# runs round it. `garage` is the runners' origin, `heading` the way out of it; the traffic
+# path starts off screen and crosses the route where the level says.
+#
+# Times are seconds per scene unit (paces) and seconds; gaps are (shortest, longest).
 LEVELS = [
-    dict(name="Level1", type="Bar", raid="Car", time=40, human=[2.5, 4.0], trafic=[2, 3],
-         light=[3, 5], speed=0.08, heavy=False, train=False,
-         loop=[[-9, 0.5, -13], [9, 0.5, -13], [9, 0.5, 13], [-9, 0.5, 13]], bank=2,
-         road=[[-20, 0.5, 0], [20, 0.5, 0]]),
-    dict(name="Level2", type="Direct", raid="Car", time=50, human=[2.0, 3.5], trafic=[2.0, 3.5],
+    # 1. A calm first heist: no traffic, a plain loop, the bank at the top.
+    dict(name="Level1", type="Bar", raid="Car", time=35, human=[4.0, 5.5], trafic=[3, 4],
          light=[3, 5], speed=0.09, heavy=False, train=False,
-         loop=[[-9, 0.5, -13], [9, 0.5, -13], [9, 0.5, 13], [-9, 0.5, 13]], bank=1,
-         road=[[-20, 0.5, 2], [20, 0.5, 2]]),
-    dict(name="Level3", type="Light", raid="Bike", time=55, human=[1.8, 3.2], trafic=[1.2, 2.2],
-         light=[4, 6], speed=0.07, heavy=True, train=False,
-         loop=[[-10, 0.5, -12], [10, 0.5, -12], [10, 0.5, 12], [-10, 0.5, 12]], bank=2,
-         road=[[-20, 0.5, -2], [20, 0.5, -2]]),
-    dict(name="Level4", type="Direct", raid="Humnoid", time=60, human=[1.6, 3.0], trafic=[6, 9],
+         garage=(0, -12), heading=(1, 0),
+         corners=[(8, -12), (8, 10), (0, 10), (-8, 10), (-8, -12)], bank=2,
+         road=road((30, 20), (-30, 20))),
+    # 2. Road traffic, no light: one street crosses the loop's right side.
+    dict(name="Level2", type="Direct", raid="Car", time=40, human=[3.6, 5.0], trafic=[3.5, 5.5],
+         light=[3, 5], speed=0.1, heavy=False, train=False,
+         garage=(0, -12), heading=(1, 0),
+         corners=[(8, -12), (8, 10), (0, 10), (-8, 10), (-8, -12)], bank=2,
+         road=road((34, 1), (-34, 1))),
+    # 3. The traffic light: cars stream across while it is red; go on green.
+    dict(name="Level3", type="Light", raid="Car", time=45, human=[3.4, 4.8], trafic=[0.9, 1.6],
+         light=[3, 5], speed=0.08, heavy=False, train=False,
+         garage=(-9, -2), heading=(0, 1),
+         corners=[(-9, 11), (9, 11), (9, -12), (-9, -12)], bank=1,
+         road=road((3, 44), (3, -34))),
+    # 4. The rail line: a train every few seconds, announced by bell and horn.
+    dict(name="Level4", type="Direct", raid="Car", time=50, human=[3.2, 4.6], trafic=[6, 9],
+         light=[3, 5], speed=0.045, heavy=False, train=True,
+         garage=(0, -12), heading=(1, 0),
+         corners=[(9, -12), (9, 11), (-9, 11), (-9, -12)], bank=1,
+         road=road((-44, 5), (44, 5))),
+    # 5. On foot: a running human is slow, the light shows when to go.
+    dict(name="Level5", type="Light", raid="Humnoid", time=50, human=[3.6, 5.0],
+         trafic=[1.0, 1.8], light=[3, 4.5], speed=0.08, heavy=False, train=False,
+         garage=(0, -9), heading=(1, 0),
+         corners=[(7, -9), (7, 8), (-7, 8), (-7, -9)], bank=2,
+         road=road((-34, -5), (34, -5))),
+    # 6. Heavy traffic: lorries and buses with the cars, on a street across the loop.
+    dict(name="Level6", type="Direct", raid="Car", time=55, human=[3.0, 4.4], trafic=[2.6, 4.2],
+         light=[3, 5], speed=0.09, heavy=True, train=False,
+         garage=(0, -12), heading=(1, 0),
+         corners=[(9, -12), (9, 0), (9, 11), (-9, 11), (-9, -12)], bank=2,
+         road=road((-4, 44), (-4, -34))),
+    # 7. The bike, under a light with heavy traffic.
+    dict(name="Level7", type="Light", raid="Bike", time=60, human=[2.9, 4.2], trafic=[0.8, 1.4],
+         light=[3, 5], speed=0.07, heavy=True, train=False,
+         garage=(-10, -3), heading=(0, 1),
+         corners=[(-10, 10), (10, 10), (10, -13), (-10, -13)], bank=1,
+         road=road((34, 3), (-34, 3))),
+    # 8. On foot across the rails.
+    dict(name="Level8", type="Direct", raid="Humnoid", time=60, human=[3.2, 4.6], trafic=[7, 10],
          light=[3, 5], speed=0.05, heavy=False, train=True,
-         loop=[[-8, 0.5, -13], [8, 0.5, -13], [8, 0.5, 13], [-8, 0.5, 13]], bank=1,
-         road=[[-24, 0.5, 4], [24, 0.5, 4]]),
+         garage=(0, -9), heading=(1, 0),
+         corners=[(7, -9), (7, 8), (-7, 8), (-7, -9)], bank=1,
+         road=road((44, -5), (-44, -5))),
+    # 9. The bike through a street that turns: the traffic crosses the loop twice.
+    dict(name="Level9", type="Direct", raid="Bike", time=70, human=[2.8, 4.0], trafic=[3.0, 4.6],
+         light=[3, 5], speed=0.08, heavy=True, train=False,
+         garage=(0, -12), heading=(1, 0),
+         corners=[(10, -12), (10, 11), (-10, 11), (-10, -12)], bank=2,
+         road=road((-34, 6), (5, 6), (5, -34))),
+    # 10. The big one: a busy street under a light, heavy vehicles, fast traffic, 90 seconds.
+    dict(name="Level10", type="Light", raid="Car", time=90, human=[2.6, 3.8], trafic=[0.7, 1.2],
+         light=[3, 4.5], speed=0.06, heavy=True, train=False,
+         garage=(0, -12), heading=(1, 0),
+         corners=[(10, -12), (10, 11), (0, 11), (-10, 11), (-10, -12)], bank=2,
+         road=road((-5, 44), (-5, -34))),
 ]
 
 
 def level_object(i, d):
-    route = route_points(d["loop"], d["bank"])
-    # The lap starts and ends at the first corner: repeat it as the last point.
-    start = d["loop"][0]
-    route_nodes = route[1:] + [obj("End", position=start,
-                                   rotation=[0, yaw_towards(start, d["loop"][1]), 0])]
-    traffic = path_nodes(d["road"][1:], "T")
+    route_nodes = lap(d["garage"], d["heading"], d["corners"], d["bank"])
+    garage = P(*d["garage"])
+    origin, path = d["road"][0], d["road"][1:]
     return obj(
         d["name"], position=[LEVEL_SPACING * i, 0, 0],
         components=[comp(
@@ -110,11 +179,12 @@ def level_object(i, d):
             TrafficSpeed=d["speed"], LeveTime=d["time"], HeavyTrafic=d["heavy"],
             Train=d["train"])],
         children=[
-            obj("RunnerOrigin", position=start),
-            obj("TrafficOrigin", position=d["road"][0],
-                rotation=[0, yaw_towards(d["road"][0], d["road"][1]), 0]),
+            obj("RunnerOrigin", position=garage),
+            obj("TrafficOrigin", position=origin, rotation=[0, yaw_towards(origin, path[0]), 0]),
             obj("Route", children=route_nodes),
-            obj("Traffic", children=traffic),
+            # The path begins on the origin itself: a vehicle turns to the road's heading
+            # before its first move (a trip keeps the rotation the vehicle came with).
+            obj("Traffic", children=path_nodes([origin] + path, "T")),
         ])
 
 
@@ -138,7 +208,8 @@ def runner_body(name, engine, has_animator, size, center, chassis, chassis_y, ma
     ]
     if has_animator:
         comps.append(comp("Animator", states=["StartRun", "CashCarry", "LapDone", "HitHuman", "Exit"]))
-    return obj(name, active=False, components=comps, children=[
+    # Tagged "Player": a runner that runs into this one from behind crashes on its trigger.
+    return obj(name, active=False, tag="Player", components=comps, children=[
         obj("Mesh"),
         obj("Chassis", position=[0, chassis_y, 0], components=[comp("BoxCollider", size=chassis)]),
         obj("Shadow", components=[comp("Sprite", color=[0, 0, 0, 0])]),
@@ -156,6 +227,15 @@ def runner_slot(name, color):
         comp("CarUnit", carParent="/Game", Car="Car", Human="Human", Bike="Bike", colorName=color,
              ac="runnerLeg")],
         children=[
+            # The self-destruct trigger, just ahead of every body: a runner that catches up
+            # with the one in front ("Player") crashes. It begins 0.25 past the car's nose, so
+            # two runners standing at the end of their laps, or leaving the garage one after
+            # the other, do not touch it.
+            obj("SelfDestruct", position=[0, 0, 1.6], components=[
+                comp("SelfDestructor", parent="..",
+                     afterHit=[{"target": "../Human", "component": "Unit",
+                                "method": "PlayerHitSelf"}]),
+                comp("BoxCollider", isTrigger=True, size=[0.9, 1.0, 0.5])]),
             # Runners travel at y 0.5 (the levels' runner origins); the road is at y 0 and
             # every vehicle's box starts at y 0.5.
             runner_body("Car", "CarEngineLoop", False, [1.2, 0.8, 2.2], [0, 0, 0],

@@ -122,43 +122,43 @@ LEVELS = [
          corners=[(-9, 11), (9, 11), (9, -12), (-9, -12)], bank=1,
          road=road((3, 44), (3, -34))),
     # 4. The rail line: a train every few seconds, announced by bell and horn.
-    dict(name="Level4", type="Direct", raid="Car", time=50, human=[3.2, 4.6], trafic=[6, 9],
+    dict(name="Level4", type="Direct", raid="Car", time=45, human=[2.8, 4.0], trafic=[5, 7.5],
          light=[3, 5], speed=0.045, heavy=False, train=True,
          garage=(0, -12), heading=(1, 0),
          corners=[(9, -12), (9, 11), (-9, 11), (-9, -12)], bank=1,
          road=road((-44, 5), (44, 5))),
     # 5. On foot: a running human is slow, the light shows when to go.
-    dict(name="Level5", type="Light", raid="Humnoid", time=50, human=[3.6, 5.0],
+    dict(name="Level5", type="Light", raid="Humnoid", time=50, human=[3.4, 4.8],
          trafic=[1.0, 1.8], light=[3, 4.5], speed=0.08, heavy=False, train=False,
          garage=(0, -9), heading=(1, 0),
          corners=[(7, -9), (7, 8), (-7, 8), (-7, -9)], bank=2,
          road=road((-34, -5), (34, -5))),
     # 6. Heavy traffic: lorries and buses with the cars, on a street across the loop.
-    dict(name="Level6", type="Direct", raid="Car", time=55, human=[3.0, 4.4], trafic=[2.6, 4.2],
+    dict(name="Level6", type="Direct", raid="Car", time=50, human=[3.8, 5.2], trafic=[1.8, 3.0],
          light=[3, 5], speed=0.09, heavy=True, train=False,
          garage=(0, -12), heading=(1, 0),
          corners=[(9, -12), (9, 0), (9, 11), (-9, 11), (-9, -12)], bank=2,
          road=road((-4, 44), (-4, -34))),
     # 7. The bike, under a light with heavy traffic.
-    dict(name="Level7", type="Light", raid="Bike", time=60, human=[2.9, 4.2], trafic=[0.8, 1.4],
+    dict(name="Level7", type="Light", raid="Bike", time=50, human=[4.0, 5.4], trafic=[0.8, 1.4],
          light=[3, 5], speed=0.07, heavy=True, train=False,
          garage=(-10, -3), heading=(0, 1),
          corners=[(-10, 10), (10, 10), (10, -13), (-10, -13)], bank=1,
          road=road((34, 3), (-34, 3))),
     # 8. On foot across the rails.
-    dict(name="Level8", type="Direct", raid="Humnoid", time=60, human=[3.2, 4.6], trafic=[7, 10],
+    dict(name="Level8", type="Direct", raid="Humnoid", time=50, human=[3.8, 5.2], trafic=[5.5, 8],
          light=[3, 5], speed=0.05, heavy=False, train=True,
          garage=(0, -9), heading=(1, 0),
          corners=[(7, -9), (7, 8), (-7, 8), (-7, -9)], bank=1,
          road=road((44, -5), (-44, -5))),
     # 9. The bike through a street that turns: the traffic crosses the loop twice.
-    dict(name="Level9", type="Direct", raid="Bike", time=70, human=[2.8, 4.0], trafic=[3.0, 4.6],
+    dict(name="Level9", type="Direct", raid="Bike", time=50, human=[4.4, 5.8], trafic=[3.0, 4.6],
          light=[3, 5], speed=0.08, heavy=True, train=False,
          garage=(0, -12), heading=(1, 0),
          corners=[(10, -12), (10, 11), (-10, 11), (-10, -12)], bank=2,
          road=road((-34, 6), (5, 6), (5, -34))),
     # 10. The big one: a busy street under a light, heavy vehicles, fast traffic, 90 seconds.
-    dict(name="Level10", type="Light", raid="Car", time=90, human=[2.6, 3.8], trafic=[0.7, 1.2],
+    dict(name="Level10", type="Light", raid="Car", time=60, human=[5.2, 6.6], trafic=[0.7, 1.2],
          light=[3, 4.5], speed=0.06, heavy=True, train=False,
          garage=(0, -12), heading=(1, 0),
          corners=[(10, -12), (10, 11), (0, 11), (-10, 11), (-10, -12)], bank=2,
@@ -208,8 +208,17 @@ def runner_body(name, engine, has_animator, size, center, chassis, chassis_y, ma
     ]
     if has_animator:
         comps.append(comp("Animator", states=["StartRun", "CashCarry", "LapDone", "HitHuman", "Exit"]))
-    # Tagged "Player": a runner that runs into this one from behind crashes on its trigger.
+    # The self-destruct trigger, just ahead of the body's nose: a runner that catches up with
+    # the one in front (a body tagged "Player") crashes. It starts 0.15 past the nose, so two
+    # runners standing on the last point of their laps do not touch it.
+    nose = size[2] * 0.5 + center[2]
+    trigger = obj("SelfDestruct", position=[0, center[1], nose + 0.35], components=[
+        comp("SelfDestructor", parent="../..",
+             afterHit=[bind("..", "Unit", "PlayerHitSelf")] if has_animator else []),
+        comp("BoxCollider", isTrigger=True, size=[size[0] * 0.6, size[1] * 0.6, 0.4])])
+    # Tagged "Player": what a runner behind it crashes on.
     return obj(name, active=False, tag="Player", components=comps, children=[
+        trigger,
         obj("Mesh"),
         obj("Chassis", position=[0, chassis_y, 0], components=[comp("BoxCollider", size=chassis)]),
         obj("Shadow", components=[comp("Sprite", color=[0, 0, 0, 0])]),
@@ -227,15 +236,6 @@ def runner_slot(name, color):
         comp("CarUnit", carParent="/Game", Car="Car", Human="Human", Bike="Bike", colorName=color,
              ac="runnerLeg")],
         children=[
-            # The self-destruct trigger, just ahead of every body: a runner that catches up
-            # with the one in front ("Player") crashes. It begins 0.25 past the car's nose, so
-            # two runners standing at the end of their laps, or leaving the garage one after
-            # the other, do not touch it.
-            obj("SelfDestruct", position=[0, 0, 1.6], components=[
-                comp("SelfDestructor", parent="..",
-                     afterHit=[{"target": "../Human", "component": "Unit",
-                                "method": "PlayerHitSelf"}]),
-                comp("BoxCollider", isTrigger=True, size=[0.9, 1.0, 0.5])]),
             # Runners travel at y 0.5 (the levels' runner origins); the road is at y 0 and
             # every vehicle's box starts at y 0.5.
             runner_body("Car", "CarEngineLoop", False, [1.2, 0.8, 2.2], [0, 0, 0],
@@ -412,8 +412,10 @@ def scene():
     return {
         "format": 1,
         # The built-in curves "linear", "easeIn", "easeOut" and "easeInOut" serve the tweens;
-        # the runners' legs ease in and out a little less than the built-in.
-        "curves": {"runnerLeg": {"keys": [[0, 0, 0.4, 0.4], [1, 1, 0.4, 0.4]]}},
+        # the runners' legs ease in and out only a little: a runner slows to 0.8 of its pace at
+        # a corner, so runners sent a third of a second apart keep their distance there and
+        # only a double tap makes the second run into the first.
+        "curves": {"runnerLeg": {"keys": [[0, 0, 0.8, 0.8], [1, 1, 0.8, 0.8]]}},
         "sounds": SOUNDS,
         "materials": {"ButtonMat": {"colors": {"_Color": [0.9, 0.15, 0.15, 1]}}},
         "images": {"LightRed": {"tint": [1, 0.1, 0.1, 1]}, "LightReady": {"tint": [1, 0.8, 0.1, 1]},

@@ -316,12 +316,27 @@ def sounds():
     peaks = measured_peaks()
     for name, r in s.items():
         kind, target = r.pop("_level")
+        if name in MIX:
+            kind, target = "peak", MIX[name]
         if calibrating:
             r["gain"] = CALIBRATION_GAIN
         elif name in peaks:
             r["gain"] = round(10 ** (target / 20.0) / peaks[name][kind], 4)
     return s
 
+
+# Sounds that come often, or many at once, sit lower than the -6 dBFS of a single event, so that
+# a busy moment (a lap's rain landing on a crowd that is shouting, a horn, a runner leaving)
+# stays under full scale: peak in dBFS, by clip.
+MIX = {
+    "Angry1": -13, "Angry2": -13, "Angry3": -13,  # every protester, every two seconds
+    "MoneyCollect": -11,                          # every note that lands on a protester
+    "DarkNoti": -10,                              # every protester arriving
+    "Money1": -8, "Money2": -8, "Money3": -8,     # the rain at every lap
+    "CarKey": -8, "ItemCollect": -8, "SoftTing": -9, "SuckedIn": -9, "NotificationSoft": -9,
+    "Horn1": -5, "Horn2": -5, "Horn3": -5,        # played at 0.5 and 0.2
+    "TrainHorn": -4, "TrainBell": -4,             # played at 0.5
+}
 
 # Calibration renders every clip at this gain, low enough that no mix reaches the soft
 # clipping, so the measured peak scales exactly with the gain.

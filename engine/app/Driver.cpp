@@ -92,6 +92,7 @@ int runHeadless(const Options& opts, const GameHooks& hooks) {
       return true;
     });
     s.input().setScreenSize(screen);
+    if (hooks.prepare) hooks.prepare(s, opts);
     AudioSystem::install(s, AudioSystem::Output::Null);
     s.system<PhysicsWorld>();
     if (!script.empty()) s.addSystem(std::make_unique<PointerScript>(script, screen));

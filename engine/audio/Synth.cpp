@@ -95,8 +95,12 @@ double waveAt(SynthNote::Wave w, double phase, double duty) {
   switch (w) {
     case SynthNote::Wave::Sine:
       return std::sin(kTwoPi * phase);
-    case SynthNote::Wave::Square:
-      return phase < duty ? 1.0 : -1.0;
+    case SynthNote::Wave::Square: {
+      // Centred on zero whatever the duty (a narrow pulse has no offset to thump with when it
+      // starts and stops), and scaled so that its larger side reaches 1.
+      const double mean = 2.0 * duty - 1.0;
+      return ((phase < duty ? 1.0 : -1.0) - mean) / (1.0 + std::fabs(mean));
+    }
     case SynthNote::Wave::Saw:
       return 2.0 * phase - 1.0;
     case SynthNote::Wave::Triangle:

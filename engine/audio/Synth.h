@@ -31,7 +31,7 @@ struct SynthNote {
   float vibratoHz = 0.f;     ///< vibrato rate
   float vibratoDepth = 0.f;  ///< vibrato depth in semitones
   float noise = 0.f;         ///< 0..1 white noise mixed into a tonal wave
-  float duty = 0.5f;         ///< square-wave duty cycle
+  float duty = 0.5f;         ///< square-wave duty cycle (the wave stays centred on zero)
   Filter filter = Filter::None;
   float cutoffHz = 1000.f;   ///< filter cutoff (centre for band-pass) at the note's start
   float cutoffEndHz = 0.f;   ///< cutoff at its end (exponential sweep); 0 = same as cutoffHz

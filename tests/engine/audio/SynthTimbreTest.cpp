@@ -173,6 +173,22 @@ TEST(SynthChord, SoundsEveryIntervalAndSharesTheVolume) {
   EXPECT_EQ(render(single), render(unison));
 }
 
+TEST(SynthSquare, AnyDutyIsCentredOnZero) {
+  for (float duty : {0.1f, 0.3f, 0.5f, 0.8f}) {
+    SynthNote n = steady(SynthNote::Wave::Square, 441.f, 1.f);  // whole cycles of 100 samples
+    n.duty = duty;
+    const auto s = render(n);
+    double sum = 0;
+    float peak = 0.f;
+    for (std::size_t i = 441; i < s.size() - 441; ++i) {
+      sum += s[i];
+      peak = std::max(peak, std::fabs(s[i]));
+    }
+    EXPECT_NEAR(sum / double(s.size() - 882), 0.0, 0.02) << duty;  // uncentred: 0.2 at 0.3
+    EXPECT_NEAR(peak, 0.5f, 1e-4f) << duty;                        // the note's volume
+  }
+}
+
 TEST(SynthValidate, TimbreFieldsNameTheBadValue) {
   struct Case {
     const char* message;

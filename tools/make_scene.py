@@ -250,9 +250,12 @@ def runner_slot(name, color):
 
 def vehicle(name, kind, size):
     component = {"cop": "CopCar", "taxi": "TaxiCar", "heavy": "TaxiCar", "train": "TrainUnit"}[kind]
+    # Cops, taxis and heavy vehicles all run the one car engine loop: each kind plays it at
+    # its own rate, so a police car purrs higher and a lorry rumbles lower than a taxi.
+    pitch = {"cop": 1.22, "taxi": 0.92, "heavy": 0.62, "train": 1.0}[kind]
     return obj(name, active=False, tag="Trafic", components=[
         comp(component, SourceAudio="."),
-        comp("SoundSource"),
+        comp("SoundSource", pitch=pitch),
         # Moved by its trip; kinematic, so it pushes a wreck it runs into.
         comp("RigidBody", isKinematic=True, useGravity=False),
         comp("BoxCollider", size=size, center=[0, size[1] * 0.5, 0]),

@@ -47,7 +47,7 @@ class AudioSystem : public SceneSystem {
   bool renderLoopback(float* out, int frames);
 
   /// Mirrors every registered source onto the device: clip, play / pause / stop, restart on a
-  /// new play(), gain (0 when muted) and looping.
+  /// new play(), gain (0 when muted), pitch and looping.
   void latePhase(Scene&) override;
 
   /// At most this many device voices are made; sources beyond it stay silent until one frees.
@@ -58,6 +58,7 @@ class AudioSystem : public SceneSystem {
     const SoundClip* clip = nullptr;
     std::uint32_t plays = 0;
     float gain = -1.f;
+    float pitch = 1.f;
     bool loop = false;
     bool paused = false;
   };

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes content/scene.json, the bundled scene: levels, fleet, traffic, crowd, money, HUD and
-the synthesised sounds. Run it after changing the layout: `python3 tools/make_scene.py`."""
+the synthesised sounds. Run it after changing the layout: `python3 tools/make_scene.py [OUT]`. The sound recipes are in
+scene_sounds.py."""
 import json
 import math
 import os
@@ -8,6 +9,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import scene_forms as forms  # noqa: E402
+import scene_sounds
 
 LEVEL_SPACING = 40.0
 
@@ -51,17 +53,6 @@ def yaw_towards(a, b):
     return (math.degrees(math.atan2(dx, dz)) + 360.0) % 360.0
 
 
-def route_points(corners, bank_index):
-    """Route nodes in travel order; each node's yaw points along the next leg."""
-    nodes = []
-    n = len(corners)
-    for i, p in enumerate(corners):
-        nxt = corners[(i + 1) % n]
-        name = "Bank" if i == bank_index else "P%d" % i
-        nodes.append(obj(name, position=p, rotation=[0, yaw_towards(p, nxt), 0]))
-    return nodes
-
-
 def path_nodes(points, prefix):
     nodes = []
     for i, p in enumerate(points):
@@ -72,35 +63,115 @@ def path_nodes(points, prefix):
     return nodes
 
 
-# Level designs. Coordinates are local to the level's node; the play area is around x = 0.
-# The runners' loop circles the money-rain area; traffic crosses the loop.
+# Runners travel at this height (the levels' runner origins); every vehicle's box starts there.
+RUN_Y = 0.5
+# The lap ends this far short of the garage, on the line the runners leave it by: a runner
+# waiting out the second before its lap is reported stands behind the garage, out of the way
+# of the next runner leaving it (whose path its self-destruct trigger would otherwise cross).
+END_SHORT = 4.0
+
+
+def P(x, z):
+    return [float(x), RUN_Y, float(z)]
+
+
+def lap(garage, heading, corners, bank):
+    """Route points of one lap: out of the garage along `heading` (a unit vector (dx, dz)),
+    round the corners, and back along the same line to stop END_SHORT before the garage. The
+    corner at index `bank` is the "Bank"."""
+    dx, dz = heading
+    end = P(garage[0] - dx * END_SHORT, garage[1] - dz * END_SHORT)
+    pts = [P(*c) for c in corners] + [end]
+    nodes = []
+    for i, p in enumerate(pts):
+        nxt = pts[i + 1] if i + 1 < len(pts) else P(garage[0] + dx, garage[1] + dz)
+        name = "Bank" if i == bank else ("End" if i == len(pts) - 1 else "P%d" % i)
+        # The last point's yaw is also the heading out of the garage.
+        yaw = yaw_towards(p, nxt) if i + 1 < len(pts) else yaw_towards(end, P(*garage))
+        nodes.append(obj(name, position=p, rotation=[0, yaw, 0]))
+    return nodes
+
+
+def road(*points):
+    """A traffic path: the first point is the traffic origin, the rest the nodes visited."""
+    return [P(x, z) for x, z in points]
+
+
+# Level designs, in play order and rising difficulty. Coordinates are local to the level's
+# node, which sits at x = 0 when the level is played; the money-rain area (where the
+# pedestrians protest) is the rectangle x -2.5..2.5, z -3..3 in the middle, and every route
+# runs round it. `garage` is the runners' origin, `heading` the way out of it; the traffic
+# path starts off screen and crosses the route where the level says.
+#
+# Times are seconds per scene unit (paces) and seconds; gaps are (shortest, longest).
 LEVELS = [
-    dict(name="Level1", type="Bar", raid="Car", time=40, human=[2.5, 4.0], trafic=[2, 3],
-         light=[3, 5], speed=0.08, heavy=False, train=False,
-         loop=[[-9, 0.5, -13], [9, 0.5, -13], [9, 0.5, 13], [-9, 0.5, 13]], bank=2,
-         road=[[-20, 0.5, 0], [20, 0.5, 0]]),
-    dict(name="Level2", type="Direct", raid="Car", time=50, human=[2.0, 3.5], trafic=[2.0, 3.5],
+    # 1. A calm first heist: no traffic, a plain loop, the bank at the top.
+    dict(name="Level1", type="Bar", raid="Car", time=35, human=[4.0, 5.5], trafic=[3, 4],
          light=[3, 5], speed=0.09, heavy=False, train=False,
-         loop=[[-9, 0.5, -13], [9, 0.5, -13], [9, 0.5, 13], [-9, 0.5, 13]], bank=1,
-         road=[[-20, 0.5, 2], [20, 0.5, 2]]),
-    dict(name="Level3", type="Light", raid="Bike", time=55, human=[1.8, 3.2], trafic=[1.2, 2.2],
-         light=[4, 6], speed=0.07, heavy=True, train=False,
-         loop=[[-10, 0.5, -12], [10, 0.5, -12], [10, 0.5, 12], [-10, 0.5, 12]], bank=2,
-         road=[[-20, 0.5, -2], [20, 0.5, -2]]),
-    dict(name="Level4", type="Direct", raid="Humnoid", time=60, human=[1.6, 3.0], trafic=[6, 9],
+         garage=(0, -12), heading=(1, 0),
+         corners=[(8, -12), (8, 10), (0, 10), (-8, 10), (-8, -12)], bank=2,
+         road=road((30, 20), (-30, 20))),
+    # 2. Road traffic, no light: one street crosses the loop's right side.
+    dict(name="Level2", type="Direct", raid="Car", time=40, human=[3.6, 5.0], trafic=[3.5, 5.5],
+         light=[3, 5], speed=0.1, heavy=False, train=False,
+         garage=(0, -12), heading=(1, 0),
+         corners=[(8, -12), (8, 10), (0, 10), (-8, 10), (-8, -12)], bank=2,
+         road=road((34, 1), (-34, 1))),
+    # 3. The traffic light: cars stream across while it is red; go on green.
+    dict(name="Level3", type="Light", raid="Car", time=45, human=[3.4, 4.8], trafic=[0.9, 1.6],
+         light=[3, 5], speed=0.08, heavy=False, train=False,
+         garage=(-9, -2), heading=(0, 1),
+         corners=[(-9, 11), (9, 11), (9, -12), (-9, -12)], bank=1,
+         road=road((3, 44), (3, -34))),
+    # 4. The rail line: a train every few seconds, announced by bell and horn.
+    dict(name="Level4", type="Direct", raid="Car", time=45, human=[2.8, 4.0], trafic=[5, 7.5],
+         light=[3, 5], speed=0.045, heavy=False, train=True,
+         garage=(0, -12), heading=(1, 0),
+         corners=[(9, -12), (9, 11), (-9, 11), (-9, -12)], bank=1,
+         road=road((-44, 5), (44, 5))),
+    # 5. On foot: a running human is slow, the light shows when to go.
+    dict(name="Level5", type="Light", raid="Humnoid", time=50, human=[3.4, 4.8],
+         trafic=[1.0, 1.8], light=[3, 4.5], speed=0.08, heavy=False, train=False,
+         garage=(0, -9), heading=(1, 0),
+         corners=[(7, -9), (7, 8), (-7, 8), (-7, -9)], bank=2,
+         road=road((-34, -5), (34, -5))),
+    # 6. Heavy traffic: lorries and buses with the cars, on a street across the loop.
+    dict(name="Level6", type="Direct", raid="Car", time=50, human=[3.8, 5.2], trafic=[1.8, 3.0],
+         light=[3, 5], speed=0.09, heavy=True, train=False,
+         garage=(0, -12), heading=(1, 0),
+         corners=[(9, -12), (9, 0), (9, 11), (-9, 11), (-9, -12)], bank=2,
+         road=road((-4, 44), (-4, -34))),
+    # 7. The bike, under a light with heavy traffic.
+    dict(name="Level7", type="Light", raid="Bike", time=50, human=[4.0, 5.4], trafic=[0.8, 1.4],
+         light=[3, 5], speed=0.07, heavy=True, train=False,
+         garage=(-10, -3), heading=(0, 1),
+         corners=[(-10, 10), (10, 10), (10, -13), (-10, -13)], bank=1,
+         road=road((34, 3), (-34, 3))),
+    # 8. On foot across the rails.
+    dict(name="Level8", type="Direct", raid="Humnoid", time=50, human=[3.8, 5.2], trafic=[5.5, 8],
          light=[3, 5], speed=0.05, heavy=False, train=True,
-         loop=[[-8, 0.5, -13], [8, 0.5, -13], [8, 0.5, 13], [-8, 0.5, 13]], bank=1,
-         road=[[-24, 0.5, 4], [24, 0.5, 4]]),
+         garage=(0, -9), heading=(1, 0),
+         corners=[(7, -9), (7, 8), (-7, 8), (-7, -9)], bank=1,
+         road=road((44, -5), (-44, -5))),
+    # 9. The bike through a street that turns: the traffic crosses the loop twice.
+    dict(name="Level9", type="Direct", raid="Bike", time=50, human=[4.4, 5.8], trafic=[3.0, 4.6],
+         light=[3, 5], speed=0.08, heavy=True, train=False,
+         garage=(0, -12), heading=(1, 0),
+         corners=[(10, -12), (10, 11), (-10, 11), (-10, -12)], bank=2,
+         road=road((-34, 6), (5, 6), (5, -34))),
+    # 10. The big one: a busy street under a light, heavy vehicles, fast traffic, 90 seconds.
+    dict(name="Level10", type="Light", raid="Car", time=60, human=[5.2, 6.6], trafic=[0.7, 1.2],
+         light=[3, 4.5], speed=0.06, heavy=True, train=False,
+         garage=(0, -12), heading=(1, 0),
+         corners=[(10, -12), (10, 11), (0, 11), (-10, 11), (-10, -12)], bank=2,
+         road=road((-5, 44), (-5, -34))),
 ]
 
 
 def level_object(i, d):
-    route = route_points(d["loop"], d["bank"])
-    # The lap starts and ends at the first corner: repeat it as the last point.
-    start = d["loop"][0]
-    route_nodes = route[1:] + [obj("End", position=start,
-                                   rotation=[0, yaw_towards(start, d["loop"][1]), 0])]
-    traffic = path_nodes(d["road"][1:], "T")
+    route_nodes = lap(d["garage"], d["heading"], d["corners"], d["bank"])
+    garage = P(*d["garage"])
+    origin, path = d["road"][0], d["road"][1:]
     return obj(
         d["name"], position=[LEVEL_SPACING * i, 0, 0],
         components=[comp(
@@ -110,11 +181,12 @@ def level_object(i, d):
             TrafficSpeed=d["speed"], LeveTime=d["time"], HeavyTrafic=d["heavy"],
             Train=d["train"])],
         children=[
-            obj("RunnerOrigin", position=start),
-            obj("TrafficOrigin", position=d["road"][0],
-                rotation=[0, yaw_towards(d["road"][0], d["road"][1]), 0]),
+            obj("RunnerOrigin", position=garage),
+            obj("TrafficOrigin", position=origin, rotation=[0, yaw_towards(origin, path[0]), 0]),
             obj("Route", children=route_nodes),
-            obj("Traffic", children=traffic),
+            # The path begins on the origin itself: a vehicle turns to the road's heading
+            # before its first move (a trip keeps the rotation the vehicle came with).
+            obj("Traffic", children=path_nodes([origin] + path, "T")),
             obj("Scenery", components=[forms.level_scenery(d, seed=i * 17 + 3)]),
         ])
 
@@ -143,7 +215,17 @@ def runner_body(name, engine, has_animator, size, center, chassis, chassis_y, ma
     mesh = forms.model(parts)
     if has_animator:
         mesh["fields"]["runStates"] = ["StartRun", "CashCarry"]
-    return obj(name, active=False, components=comps, children=[
+    # The self-destruct trigger, just ahead of the body's nose: a runner that catches up with
+    # the one in front (a body tagged "Player") crashes. It starts 0.15 past the nose, so two
+    # runners standing on the last point of their laps do not touch it.
+    nose = size[2] * 0.5 + center[2]
+    trigger = obj("SelfDestruct", position=[0, center[1], nose + 0.35], components=[
+        comp("SelfDestructor", parent="../..",
+             afterHit=[bind("..", "Unit", "PlayerHitSelf")] if has_animator else []),
+        comp("BoxCollider", isTrigger=True, size=[size[0] * 0.6, size[1] * 0.6, 0.4])])
+    # Tagged "Player": what a runner behind it crashes on.
+    return obj(name, active=False, tag="Player", components=comps, children=[
+        trigger,
         obj("Mesh", components=[mesh]),
         obj("Chassis", position=[0, chassis_y, 0], components=[comp("BoxCollider", size=chassis)]),
         # The shadow lies flat on the road under the body.
@@ -186,7 +268,8 @@ def runner_slot(name, color):
             runner_body("Human", "HumanSteps", True, [0.6, 1.6, 0.6], [0, 0.32, 0],
                         [0.5, 0.3, 0.5], -0.3, 25.0, forms.human_parts(forms.RUNNER_COLORS[color]),
                         -0.48),
-            runner_body("Bike", "CarEngineLoop", False, [0.6, 1.0, 1.8], [0, 0.02, 0],
+            # The bike's two-stroke buzz is the clip behind the name "NitroBoost".
+            runner_body("Bike", "NitroBoost", False, [0.6, 1.0, 1.8], [0, 0.02, 0],
                         [0.5, 0.3, 1.6], -0.3, 40.0, forms.bike_parts(forms.RUNNER_COLORS[color]),
                         -0.5),
         ])
@@ -198,9 +281,12 @@ VEHICLE_FORMS = {"cop": forms.police_parts, "taxi": forms.taxi_parts, "heavy": f
 
 def vehicle(name, kind, size):
     component = {"cop": "CopCar", "taxi": "TaxiCar", "heavy": "TaxiCar", "train": "TrainUnit"}[kind]
+    # Cops, taxis and heavy vehicles all run the one car engine loop: each kind plays it at
+    # its own rate, so a police car purrs higher and a lorry rumbles lower than a taxi.
+    pitch = {"cop": 1.22, "taxi": 0.92, "heavy": 0.62, "train": 1.0}[kind]
     return obj(name, active=False, tag="Trafic", components=[
         comp(component, SourceAudio="."),
-        comp("SoundSource"),
+        comp("SoundSource", pitch=pitch),
         # Moved by its trip; kinematic, so it pushes a wreck it runs into.
         comp("RigidBody", isKinematic=True, useGravity=False),
         comp("BoxCollider", size=size, center=[0, size[1] * 0.5, 0]),
@@ -212,101 +298,7 @@ def vehicle(name, kind, size):
     ])
 
 
-# 35 named sounds, rendered at load time. Short recipes: (wave, start Hz, end Hz, duration).
-def note(wave="Sine", start=0.0, duration=0.2, f0=440, f1=None, volume=0.8, attack=0.005,
-         decay=0.05, sustain=0.7, release=0.05, vibratoHz=0.0, vibratoDepth=0.0, noise=0.0):
-    return {"wave": wave, "start": start, "duration": duration, "startHz": f0,
-            "endHz": f1 if f1 is not None else f0, "volume": volume, "attack": attack,
-            "decay": decay, "sustain": sustain, "release": release, "vibratoHz": vibratoHz,
-            "vibratoDepth": vibratoDepth, "noise": noise}
-
-
-def recipe(*notes, gain=0.8, repeat=1, period=0.0, duration=0.0):
-    r = {"gain": gain, "notes": list(notes)}
-    if repeat != 1:
-        r["repeat"] = repeat
-    if period:
-        r["period"] = period
-    if duration:
-        r["duration"] = duration
-    return r
-
-
-def arpeggio(freqs, step, wave="Square", volume=0.5, length=None):
-    return [note(wave, i * step, length or step * 1.1, f, volume=volume) for i, f in enumerate(freqs)]
-
-
-SOUNDS = {
-    "ButtonClick": recipe(note("Square", 0, 0.04, 1200, 900, volume=0.5)),
-    "PushButton": recipe(note("Square", 0, 0.09, 300, 180, volume=0.6)),
-    "CarKey": recipe(note("Square", 0, 0.05, 1800, volume=0.3), note("Noise", 0.06, 0.12, 400, volume=0.5)),
-    "CarIgnition": recipe(note("Saw", 0, 0.6, 60, 140, volume=0.6, noise=0.3)),
-    "MessageAlert": recipe(*arpeggio([880, 1320], 0.08, "Sine", 0.6)),
-    "AlertTune": recipe(*arpeggio([660, 880, 660, 880], 0.1, "Triangle", 0.6)),
-    "PoliceSiren": recipe(note("Sine", 0, 1.2, 600, 600, volume=0.6, vibratoHz=2.5, vibratoDepth=4)),
-    "CarEngineLoop": recipe(note("Saw", 0, 0.5, 70, 70, volume=0.4, attack=0.0, release=0.0,
-                                 sustain=1.0, decay=0.0, vibratoHz=12, vibratoDepth=0.6, noise=0.15)),
-    "MoneyRain": recipe(*[note("Triangle", i * 0.05, 0.06, 2000 + 300 * (i % 4), volume=0.35)
-                          for i in range(10)]),
-    "MoneyCollect": recipe(note("Sine", 0, 0.08, 1400, 2100, volume=0.5)),
-    "LevelClear": recipe(*arpeggio([523, 659, 784, 1047], 0.12, "Square", 0.45, 0.2)),
-    "SuckedIn": recipe(note("Sine", 0, 0.35, 300, 1500, volume=0.6)),
-    "NitroBoost": recipe(note("Noise", 0, 0.5, 800, 200, volume=0.5)),
-    "TrainHorn": recipe(note("Saw", 0, 0.9, 220, volume=0.45), note("Saw", 0, 0.9, 277, volume=0.35)),
-    "TrainBell": recipe(*[note("Triangle", i * 0.25, 0.2, 1250, volume=0.5, decay=0.15, sustain=0.2)
-                          for i in range(4)]),
-    "TrainEnigne": recipe(note("Noise", 0, 0.6, 100, volume=0.35, sustain=1.0, attack=0.0,
-                               release=0.0, decay=0.0, vibratoHz=6, vibratoDepth=2)),
-    "HumanStepsLong": recipe(*[note("Noise", i * 0.25, 0.05, 300, volume=0.4) for i in range(4)]),
-    "HumanCollide": recipe(note("Noise", 0, 0.12, 250, volume=0.6)),
-    "Money1": recipe(note("Square", 0, 0.07, 1568, volume=0.4), note("Square", 0.07, 0.2, 2093, volume=0.4)),
-    "Money2": recipe(note("Triangle", 0, 0.06, 1760, volume=0.5), note("Triangle", 0.06, 0.2, 2349, volume=0.5)),
-    "Angry1": recipe(note("Saw", 0, 0.35, 220, 160, volume=0.5, vibratoHz=9, vibratoDepth=1.5)),
-    "Angry2": recipe(note("Saw", 0, 0.3, 260, 180, volume=0.5, vibratoHz=11, vibratoDepth=2)),
-    "Angry3": recipe(note("Square", 0, 0.3, 200, 150, volume=0.4, vibratoHz=7, vibratoDepth=1)),
-    "Horn1": recipe(note("Square", 0, 0.25, 415, volume=0.45), note("Square", 0, 0.25, 523, volume=0.3)),
-    "Horn2": recipe(note("Square", 0, 0.12, 440, volume=0.45), note("Square", 0.16, 0.16, 440, volume=0.45)),
-    "Horn3": recipe(note("Saw", 0, 0.3, 349, volume=0.4), note("Saw", 0, 0.3, 466, volume=0.3)),
-    "NotificationSoft": recipe(note("Sine", 0, 0.15, 988, volume=0.4)),
-    "Star1": recipe(note("Sine", 0, 0.2, 1319, volume=0.5)),
-    "Star2": recipe(note("Sine", 0, 0.2, 1568, volume=0.5)),
-    "Star3": recipe(note("Sine", 0, 0.3, 2093, volume=0.5)),
-    "DayNoti": recipe(*arpeggio([784, 988], 0.1, "Sine", 0.5)),
-    "DarkNoti": recipe(*arpeggio([392, 330], 0.12, "Triangle", 0.5)),
-    "BgRunChase": recipe(*arpeggio([220, 262, 330, 262], 0.15, "Square", 0.3), repeat=2),
-    "BurglarAlarm": recipe(*[note("Square", i * 0.2, 0.18, 1000 if i % 2 == 0 else 800, volume=0.4)
-                             for i in range(6)]),
-    "CorrectSound": recipe(*arpeggio([659, 988], 0.1, "Sine", 0.5)),
-    "WrongSound": recipe(note("Square", 0, 0.25, 196, volume=0.45), note("Square", 0.25, 0.4, 147, volume=0.45)),
-    "AlarmSound": recipe(note("Saw", 0, 0.8, 700, 1100, volume=0.4, vibratoHz=4, vibratoDepth=3)),
-    "MetalHit": recipe(note("Noise", 0, 0.3, 1000, volume=0.7, decay=0.2, sustain=0.1),
-                       note("Square", 0, 0.2, 180, 90, volume=0.4)),
-    "SoftTing": recipe(note("Sine", 0, 0.4, 1760, volume=0.4, decay=0.3, sustain=0.1)),
-    "ItemCollect": recipe(*arpeggio([1047, 1319, 1568], 0.05, "Triangle", 0.45)),
-    "MoneySpill": recipe(*[note("Triangle", i * 0.04, 0.05, 2400 - 150 * i, volume=0.3) for i in range(8)]),
-    "Template": recipe(note("Sine", 0, 0.05, 440, volume=0.0)),
-}
-
-# Background music: a looping chase of bass and lead, 8 bars at 140 bpm.
-def music():
-    beat = 60.0 / 140.0
-    notes = []
-    bass = [110, 110, 131, 98]
-    lead = [440, 523, 587, 659, 587, 523, 494, 440]
-    for bar in range(8):
-        root = bass[bar % 4]
-        for b in range(4):
-            t = (bar * 4 + b) * beat
-            notes.append(note("Triangle", t, beat * 0.9, root, volume=0.5, sustain=0.6))
-            notes.append(note("Noise", t, 0.05, 100, volume=0.15 if b % 2 else 0.25))
-        for k in range(8):
-            t = (bar * 4) * beat + k * beat * 0.5
-            f = lead[(bar + k) % len(lead)] * (1.5 if bar >= 4 and k % 4 == 0 else 1.0)
-            notes.append(note("Square", t, beat * 0.45, f, volume=0.18, sustain=0.5))
-    return recipe(*notes, gain=0.7, duration=32 * beat)
-
-
-SOUNDS["BgMusic"] = music()
+SOUNDS = scene_sounds.sounds()
 
 AUDIO_FIELDS = {
     name: name for name in [
@@ -321,7 +313,7 @@ AUDIO_FIELDS = {
 
 def game_object():
     audio = comp("AudioManager", audioTemp="/Audio/Template", self="/Audio/Music",
-                 Money=["Money1", "Money2"], Angry=["Angry1", "Angry2", "Angry3"],
+                 Money=["Money1", "Money2", "Money3"], Angry=["Angry1", "Angry2", "Angry3"],
                  Horn=["Horn1", "Horn2", "Horn3"], **AUDIO_FIELDS)
     return obj("Game", components=[
         comp("Root", manager=".", lvl=".", car=".", ui="/Hud", uiEle="/Hud", audioM=".",
@@ -521,8 +513,10 @@ def scene():
     return {
         "format": 1,
         # The built-in curves "linear", "easeIn", "easeOut" and "easeInOut" serve the tweens;
-        # the runners' legs ease in and out a little less than the built-in.
-        "curves": {"runnerLeg": {"keys": [[0, 0, 0.4, 0.4], [1, 1, 0.4, 0.4]]}},
+        # the runners' legs ease in and out only a little: a runner slows to 0.8 of its pace at
+        # a corner, so runners sent a third of a second apart keep their distance there and
+        # only a double tap makes the second run into the first.
+        "curves": {"runnerLeg": {"keys": [[0, 0, 0.8, 0.8], [1, 1, 0.8, 0.8]]}},
         "sounds": SOUNDS,
         "materials": {"ButtonMat": {"colors": {"_Color": [0.9, 0.15, 0.15, 1]}}},
         "images": forms.IMAGES,
@@ -569,7 +563,7 @@ def scene():
 
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
-    out = os.path.join(here, "..", "content", "scene.json")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "scene.json")
     with open(out, "w") as f:
         json.dump(scene(), f, indent=1)
         f.write("\n")

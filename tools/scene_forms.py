@@ -252,96 +252,146 @@ def tree(x, z, k):
             part("Sphere", (x, 1.4, z), (1.4, 1.3, 1.4), LEAVES[k % 3])]
 
 
+def _seg_dist(p, a, b):
+    """Distance in the ground plane from point p to the segment a-b (all (x, z))."""
+    ax, az = a
+    bx, bz = b
+    px, pz = p
+    dx, dz = bx - ax, bz - az
+    L = dx * dx + dz * dz
+    t = 0.0 if L == 0 else max(0.0, min(1.0, ((px - ax) * dx + (pz - az) * dz) / L))
+    return math.hypot(px - (ax + t * dx), pz - (az + t * dz))
+
+
+def _cross(a, b, c, d):
+    """Where segments a-b and c-d cross in the ground plane, or None."""
+    r = (b[0] - a[0], b[1] - a[1])
+    q = (d[0] - c[0], d[1] - c[1])
+    den = r[0] * q[1] - r[1] * q[0]
+    if abs(den) < 1e-9:
+        return None
+    t = ((c[0] - a[0]) * q[1] - (c[1] - a[1]) * q[0]) / den
+    u = ((c[0] - a[0]) * r[1] - (c[1] - a[1]) * r[0]) / den
+    if 0 <= t <= 1 and 0 <= u <= 1:
+        return (a[0] + t * r[0], a[1] + t * r[1]), math.atan2(q[0], q[1])
+    return None
+
+
 def level_scenery(d, seed):
     """Everything static of one level: the loop road with the route's dashes, the crossing road
     or rail line, the plaza where the money rains, the garage, the bank, buildings and trees."""
     rnd = random.Random(seed)
-    loop = d["loop"]
-    road = d["road"]
+    garage = tuple(d["garage"])
+    corners = [tuple(c) for c in d["corners"]]
+    loop = [garage] + corners
+    road = [(p[0], p[2]) for p in d["road"]]
     train = d.get("train", False)
+    loop_segs = [(loop[k], loop[(k + 1) % len(loop)]) for k in range(len(loop))]
+    road_segs = [(road[k], road[k + 1]) for k in range(len(road) - 1)]
+    P3 = lambda q: (q[0], 0, q[1])  # noqa: E731
     parts = []
-    y0 = 0.0
     # The plaza under the money rain.
     parts.append(part("Box", (0, 0.01, 0), (7, 0.04, 8), SIDEWALK))
     parts.append(part("Box", (0, 0.03, 0), (5.4, 0.04, 6.4), "#E6E1D3"))
-    # The runner's loop: a road ring with the route's dashes on it.
-    n = len(loop)
-    for i in range(n):
-        a, b = loop[i], loop[(i + 1) % n]
-        parts.append(_strip(a, b, 3.0, SIDEWALK, y0 + 0.02))
-    for i in range(n):
-        a, b = loop[i], loop[(i + 1) % n]
-        parts.append(_strip(a, b, 2.2, ROAD, y0 + 0.04))
-    for i in range(n):
-        a, b = loop[i], loop[(i + 1) % n]
-        parts += _dashes(a, b, 0.9, 0.7, 0.28, ROUTE, y0 + 0.07)
-    for p in loop:
-        parts.append(part("Box", (p[0], y0 + 0.045, p[2]), (2.2, 0.04, 2.2), ROAD))
     # The crossing: a road with lane marks, or a rail line with sleepers.
-    a, b = road[0], road[-1]
-    if train:
-        parts.append(_strip(a, b, 3.6, "#B9B2A3", y0 + 0.03))
-        parts += _dashes(a, b, 0.35, 0.45, 2.6, SLEEPER, y0 + 0.08)
-        for off in (-0.7, 0.7):
-            oa = (a[0], 0, a[2] + off)
-            ob = (b[0], 0, b[2] + off)
-            parts.append(_strip(oa, ob, 0.12, RAIL, y0 + 0.13))
-    else:
-        parts.append(_strip(a, b, 5.6, SIDEWALK, y0 + 0.03))
-        parts.append(_strip(a, b, 4.2, ROAD, y0 + 0.05))
-        xs = sorted({p[0] for p in loop})
-
-        def on_loop(mid):
-            return any(abs(mid[0] - x) < 1.6 for x in xs)
-        parts += _dashes(a, b, 1.0, 1.0, 0.16, LANE, y0 + 0.08, skip=on_loop)
-    # Where the loop meets the crossing: zebra stripes or a level crossing.
-    zc = (a[2] + b[2]) / 2
-    for x in sorted({p[0] for p in loop}):
+    for a, b in road_segs:
         if train:
-            for s in (-1, 1):
-                parts.append(part("Box", (x + 1.6 * s, 0.7, zc - 2.3), (0.14, 1.4, 0.14), WHITE))
-                parts.append(part("Box", (x + 1.6 * s, 1.45, zc - 2.3), (0.5, 0.14, 0.14), DANGER))
+            parts.append(_strip(P3(a), P3(b), 3.6, "#B9B2A3", 0.05))
+            parts += _dashes(P3(a), P3(b), 0.35, 0.45, 2.6, SLEEPER, 0.1)
         else:
-            for k in range(5):
-                parts.append(part("Box", (x - 0.9 + k * 0.45, y0 + 0.09, zc), (0.26, 0.03, 3.6),
-                                  LANE))
-    # The garage at the runner origin and the bank at its route point.
-    ox, _, oz = loop[0]
-    gx = ox - 3.2 if ox < 0 else ox + 3.2
-    parts += [part("Box", (gx, 1.1, oz), (3.0, 2.2, 3.0), "#B8C7E0"),
-              part("Box", (gx, 2.3, oz), (3.3, 0.25, 3.3), "#93A6C6"),
-              part("Box", (gx + (1.51 if gx < ox else -1.51), 0.8, oz), (0.05, 1.5, 2.2), DARK)]
-    bank = loop[d["bank"]]
-    bx = bank[0] + (3.6 if bank[0] > 0 else -3.6)
-    bz = bank[2] + (1.5 if bank[2] > 0 else -1.5)
-    parts += [part("Box", (bx, 1.6, bz), (4.0, 3.2, 4.4), "#F4F1E8"),
-              part("Wedge", (bx, 3.65, bz), (4.6, 0.9, 4.8), "#DCC47E"),
-              part("Box", (bx, 0.1, bz), (4.6, 0.2, 5.0), "#C9C3B5")]
-    for k in range(4):
-        px = bx + (-1.5 + k) * (1 if bank[0] > 0 else 1)
-        parts.append(part("Cylinder", (px, 1.6, bz - 2.35 if bz < 0 else bz + 2.35 * -1),
-                          (0.3, 2.8, 0.3), WHITE))
-    parts.append(part("Box", (bx, 2.9, bz - 2.25 if bz < 0 else bz - 2.25), (2.4, 0.5, 0.08), NOTE))
-    # Buildings and trees outside the play area.
-    k = seed
-    for side in (-1, 1):
-        for row, z in enumerate(range(-26, 34, 7)):
-            x = side * (16.5 + rnd.uniform(-0.6, 0.6))
-            if abs(z - zc) < 5:
+            parts.append(_strip(P3(a), P3(b), 5.6, SIDEWALK, 0.03))
+            parts.append(_strip(P3(a), P3(b), 4.2, ROAD, 0.06))
+            parts += _dashes(P3(a), P3(b), 1.0, 1.0, 0.16, LANE, 0.09,
+                             skip=lambda m: any(_seg_dist(m, *ls) < 1.7 for ls in loop_segs))
+    if train:
+        for a, b in road_segs:
+            dx, dz = b[0] - a[0], b[1] - a[1]
+            L = math.hypot(dx, dz) or 1.0
+            nx, nz = -dz / L * 0.7, dx / L * 0.7
+            for s_ in (-1, 1):
+                parts.append(_strip((a[0] + s_ * nx, 0, a[1] + s_ * nz),
+                                    (b[0] + s_ * nx, 0, b[1] + s_ * nz), 0.12, RAIL, 0.16))
+    # The runner's loop: a road ring with the route's dashes on it (over the crossing road).
+    for a, b in loop_segs:
+        parts.append(_strip(P3(a), P3(b), 3.0, SIDEWALK, 0.02))
+    for a, b in loop_segs:
+        parts.append(_strip(P3(a), P3(b), 2.2, ROAD, 0.11))
+    for q in loop:
+        parts.append(part("Box", (q[0], 0.112, q[1]), (2.2, 0.04, 2.2), ROAD))
+    for a, b in loop_segs:
+        parts += _dashes(P3(a), P3(b), 0.9, 0.7, 0.28, ROUTE, 0.14)
+    # Where the loop meets the crossing: zebra stripes, or a level crossing with its posts.
+    for a, b in loop_segs:
+        for c, e in road_segs:
+            hit = _cross(a, b, c, e)
+            if not hit:
                 continue
-            h = rnd.choice([2.4, 3.2, 4.0, 5.2])
-            parts += building(x, z, rnd.uniform(3.5, 5.0), rnd.uniform(4.0, 5.5), h, k)
-            k += 1
-    for _ in range(10):
-        x = rnd.choice([-1, 1]) * rnd.uniform(12.0, 13.8)
-        z = rnd.uniform(-24, 28)
-        if abs(z - zc) < 4.5:
-            continue
-        parts += tree(x, z, k)
-        k += 1
-    for z in (22, 27):
-        for x in (-7, 0, 7):
-            parts += tree(x + rnd.uniform(-1, 1), z + rnd.uniform(-1, 1), k)
+            (x, z), road_yaw = hit
+            deg = math.degrees(road_yaw)
+            ux, uz = math.sin(road_yaw), math.cos(road_yaw)  # along the road
+            vx, vz = uz, -ux  # across it
+            if train:
+                for s_ in (-1, 1):
+                    px, pz = x + ux * 2.6 * s_ + vx * 2.2, z + uz * 2.6 * s_ + vz * 2.2
+                    parts.append(part("Box", (px, 0.7, pz), (0.14, 1.4, 0.14), WHITE))
+                    parts.append(part("Box", (px, 1.45, pz), (0.14, 0.14, 0.6), DANGER,
+                                      rotation=(0, deg, 0)))
+            else:
+                # Stripes parallel to the traffic, side by side across the road's width: the
+                # runner crosses them as a walker would.
+                for k in range(-3, 4):
+                    parts.append(part("Box", (x + vx * 0.55 * k, 0.13, z + vz * 0.55 * k),
+                                      (0.3, 0.03, 1.9), LANE, rotation=(0, deg, 0)))
+    # The garage at the runner origin, and the bank beside its route point.
+    gx, gz = garage
+    hx, hz = d.get("heading", (1, 0))
+    bx0, bz0 = gx - hx * 3.4, gz - hz * 3.4
+    yaw = math.degrees(math.atan2(hx, hz))
+    parts += [part("Box", (bx0, 1.1, bz0), (3.2, 2.2, 3.0), "#B8C7E0", rotation=(0, yaw, 0)),
+              part("Box", (bx0, 2.3, bz0), (3.5, 0.25, 3.3), "#93A6C6", rotation=(0, yaw, 0)),
+              part("Box", (bx0 + hx * 1.52, 0.85, bz0 + hz * 1.52), (2.4, 1.6, 0.06), DARK,
+                   rotation=(0, yaw, 0))]
+    bank = corners[d["bank"]]
+    ox, oz = bank[0], bank[1]
+    # Outwards from the plaza, away from the loop.
+    L = math.hypot(ox, oz) or 1.0
+    bx, bz = ox + ox / L * 4.2, oz + oz / L * 4.2
+    face = math.degrees(math.atan2(-ox, -oz))
+    parts += [part("Box", (bx, 0.1, bz), (5.0, 0.2, 5.0), "#C9C3B5", rotation=(0, face, 0)),
+              part("Box", (bx, 1.6, bz), (4.0, 3.2, 4.0), "#F4F1E8", rotation=(0, face, 0)),
+              part("Wedge", (bx, 3.65, bz), (4.6, 0.9, 4.6), "#DCC47E", rotation=(0, face, 0))]
+    fx, fz = -ox / L, -oz / L  # towards the plaza: the bank's front
+    sx, sz = fz, -fx
+    for k in (-1.5, -0.5, 0.5, 1.5):
+        parts.append(part("Cylinder", (bx + fx * 2.2 + sx * k, 1.5, bz + fz * 2.2 + sz * k),
+                          (0.3, 2.8, 0.3), WHITE))
+    parts.append(part("Box", (bx + fx * 2.05, 3.0, bz + fz * 2.05), (2.6, 0.5, 0.08), NOTE,
+                      rotation=(0, face, 0)))
+
+    def clear(x, z, r):
+        if abs(x) < 4.5 and abs(z) < 5:
+            return False
+        if any(_seg_dist((x, z), *sg) < r + 2.2 for sg in loop_segs):
+            return False
+        if any(_seg_dist((x, z), *sg) < r + 3.4 for sg in road_segs):
+            return False
+        if math.hypot(x - bx, z - bz) < r + 3.4 or math.hypot(x - bx0, z - bz0) < r + 2.6:
+            return False
+        return True
+
+    # Buildings along the sides, trees where there is room.
+    k = seed
+    for z in range(-30, 40, 6):
+        for side in (-1, 1):
+            x = side * (16.8 + rnd.uniform(-0.5, 0.5))
+            w, dd = rnd.uniform(3.5, 5.0), rnd.uniform(3.8, 5.2)
+            if clear(x, z, max(w, dd) / 2):
+                parts += building(x, z, w, dd, rnd.choice([2.4, 3.2, 4.0, 5.2]), k)
+                k += 1
+    for _ in range(60):
+        x, z = rnd.uniform(-15, 15), rnd.uniform(-26, 34)
+        if clear(x, z, 0.8) and (abs(x) > 11 or abs(z) > 14):
+            parts += tree(x, z, k)
             k += 1
     return model(parts, static=True)
 

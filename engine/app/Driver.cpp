@@ -130,6 +130,7 @@ struct Run {
           return true;
         });
         makeHeadlessBackend(scriptScreen, insetsOf(opts))->poll(s.input(), none);
+        if (hooks.prepare) hooks.prepare(s, opts);
         AudioSystem::install(s, AudioSystem::Output::Null);
         s.system<PhysicsWorld>();
         if (!script.empty()) s.addSystem(std::make_unique<PointerScript>(script, scriptScreen));

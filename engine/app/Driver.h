@@ -29,6 +29,9 @@ struct GameHooks {
   std::string extraHelp;
   /// Registers the game's component types (called once, before loading).
   std::function<void()> registerComponents;
+  /// Called while the scene is set up, before the driver installs its own systems: a system
+  /// installed here is kept (an audio system with a real output, for instance).
+  std::function<void(Scene&, const Options&)> prepare;
   /// Called after the scene is loaded and before the first frame.
   std::function<void(Scene&, const Options&)> afterLoad;
   /// Called after every frame (bots, recorders); return false to stop the run early.

@@ -128,7 +128,7 @@ int AlDevice::createVoice() {
   ALuint s = 0;
   alGenSources(1, &s);
   if (alGetError() != AL_NO_ERROR) return -1;
-  // Heard as is: at the listener, no attenuation, no pitch change.
+  // Heard as is: at the listener, no attenuation (and no pitch change until a source asks).
   alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
   alSource3f(s, AL_POSITION, 0.f, 0.f, 0.f);
   alSourcef(s, AL_ROLLOFF_FACTOR, 0.f);
@@ -144,6 +144,7 @@ void AlDevice::resetVoice(int voice) {
   alSourcei(s, AL_BUFFER, 0);
   alSourcei(s, AL_LOOPING, AL_FALSE);
   alSourcef(s, AL_GAIN, 1.f);
+  alSourcef(s, AL_PITCH, 1.f);
   voiceBuffer_[static_cast<std::size_t>(voice)] = 0;
 }
 
@@ -237,6 +238,11 @@ void AlDevice::setGain(int voice, float gain) {
 void AlDevice::setLoop(int voice, bool loop) {
   bind();
   alSourcei(sources_[static_cast<std::size_t>(voice)], AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+}
+
+void AlDevice::setPitch(int voice, float pitch) {
+  bind();
+  alSourcef(sources_[static_cast<std::size_t>(voice)], AL_PITCH, pitch);
 }
 
 bool AlDevice::finished(int voice) {

@@ -149,6 +149,10 @@ void AudioSystem::sync(SoundSource& s) {
     device_->setGain(id, gain);
     v.gain = gain;
   }
+  if (s.pitch() != v.pitch) {
+    device_->setPitch(id, s.pitch());
+    v.pitch = s.pitch();
+  }
   if (s.loop() != v.loop) {
     device_->setLoop(id, s.loop());
     v.loop = s.loop();

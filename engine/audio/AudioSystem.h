@@ -47,7 +47,7 @@ class AudioSystem : public SceneSystem {
   bool renderLoopback(float* out, int frames);
 
   /// Mirrors every registered source onto the device: clip, play / pause / stop, restart on a
-  /// new play(), gain (0 when muted) and looping. Does nothing while the app is paused.
+  /// new play(), gain (0 when muted), pitch and looping. Does nothing while the app is paused.
   void latePhase(Scene&) override;
 
   /// The app's pause: freezes every voice that is sounding where it is (true), and lets exactly
@@ -64,6 +64,7 @@ class AudioSystem : public SceneSystem {
     const SoundClip* clip = nullptr;
     std::uint32_t plays = 0;
     float gain = -1.f;
+    float pitch = 1.f;
     bool loop = false;
     bool paused = false;     // paused for its source
     bool appPaused = false;  // frozen by the app's pause

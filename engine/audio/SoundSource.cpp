@@ -9,10 +9,16 @@
 
 namespace eng {
 
+namespace {
+constexpr float kMinPitch = 0.25f;
+constexpr float kMaxPitch = 4.f;
+}  // namespace
+
 SoundSource::SoundSource(const SoundSource& o)
     : ComponentT<SoundSource>(o),
       clip_(o.clip_),
       volume_(o.volume_),
+      pitch_(o.pitch_),
       loop_(o.loop_),
       mute_(o.mute_),
       playOnAwake_(o.playOnAwake_) {}
@@ -24,6 +30,7 @@ SoundSource::~SoundSource() {
 void SoundSource::describe(Describe& d) {
   d.field("clip", clip_);
   d.field("volume", volume_);
+  d.field("pitch", pitch_);
   d.field("loop", loop_);
   d.field("mute", mute_);
   d.field("playOnAwake", playOnAwake_);
@@ -31,6 +38,7 @@ void SoundSource::describe(Describe& d) {
 
 void SoundSource::awake() {
   setVolume(volume_);
+  setPitch(pitch_);
   if (auto* sys = scene().findSystem<AudioSystem>()) {
     system_ = sys;
     sys->registerSource(*this);
@@ -65,6 +73,18 @@ void SoundSource::setVolume(float v) {
   ++changes_;
 }
 
+void SoundSource::setPitch(float p) {
+  if (!(p >= kMinPitch)) p = kMinPitch;  // also catches NaN
+  if (p > kMaxPitch) p = kMaxPitch;
+  if (state_ == State::Playing) {
+    // Keep the place in the clip: from now on it moves at the new rate.
+    const double pos = elapsed();
+    startTime_ = scene().clock().time() - pos / p;
+  }
+  pitch_ = p;
+  ++changes_;
+}
+
 void SoundSource::play() {
   if (!clip_) return;
   state_ = State::Playing;
@@ -88,7 +108,7 @@ void SoundSource::pause() {
 void SoundSource::unPause() {
   if (state_ != State::Paused) return;
   state_ = State::Playing;
-  startTime_ = scene().clock().time() - pausedPos_;
+  startTime_ = scene().clock().time() - pausedPos_ / pitch_;
   ++changes_;
 }
 
@@ -100,7 +120,7 @@ void SoundSource::stop() {
 }
 
 double SoundSource::elapsed() const {
-  return scene().clock().time() - startTime_;
+  return (scene().clock().time() - startTime_) * pitch_;
 }
 
 bool SoundSource::isPlaying() const {

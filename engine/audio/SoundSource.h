@@ -28,6 +28,10 @@ class SoundSource : public ComponentT<SoundSource> {
     loop_ = on;
     ++changes_;
   }
+  /// Playback rate, 0.25..4 (values outside are held at the nearest end): 2 plays the clip an
+  /// octave up in half the time, and the source's time on the scene clock follows it.
+  float pitch() const { return pitch_; }
+  void setPitch(float p);
   bool mute() const { return mute_; }
   void setMute(bool on) {
     mute_ = on;
@@ -49,7 +53,8 @@ class SoundSource : public ComponentT<SoundSource> {
   bool isPaused() const { return state_ == State::Paused; }
   /// Play position in seconds (wrapped for a looping source).
   float playPosition() const;
-  /// Bumped whenever play state, clip, volume, loop or mute changes (for output devices).
+  /// Bumped whenever play state, clip, volume, pitch, loop or mute changes (for output
+  /// devices).
   std::uint32_t changes() const { return changes_; }
   /// Bumped by each play() (so devices can restart the voice).
   std::uint32_t plays() const { return plays_; }
@@ -70,12 +75,13 @@ class SoundSource : public ComponentT<SoundSource> {
 
   SoundClip* clip_ = nullptr;
   float volume_ = 1.f;
+  float pitch_ = 1.f;
   bool loop_ = false;
   bool mute_ = false;
   bool playOnAwake_ = false;
   State state_ = State::Stopped;
   double startTime_ = 0.0;  // scene time at which position 0 was (virtually) played
-  double pausedPos_ = 0.0;  // play position frozen by pause()
+  double pausedPos_ = 0.0;  // play position frozen by pause(), in seconds of the clip
   std::uint32_t changes_ = 0;
   std::uint32_t plays_ = 0;
   AudioSystem* system_ = nullptr;

@@ -16,12 +16,15 @@ namespace eng::load {
 
 namespace {
 
-const std::vector<std::string_view> kRecipeKeys = {"sampleRate", "duration", "gain",
-                                                   "repeat",     "period",   "notes"};
+const std::vector<std::string_view> kRecipeKeys = {"sampleRate", "duration", "gain", "repeat",
+                                                   "period",     "loop",     "notes"};
 const std::vector<std::string_view> kNoteKeys = {
-    "wave",  "start",   "duration", "startHz",   "endHz",        "volume", "attack",
-    "decay", "sustain", "release",  "vibratoHz", "vibratoDepth", "noise",  "duty"};
-constexpr std::string_view kWaveNames[] = {"Sine", "Square", "Saw", "Triangle", "Noise"};
+    "wave",   "start",    "duration",    "startHz",   "endHz",        "volume", "attack",
+    "decay",  "sustain",  "release",     "vibratoHz", "vibratoDepth", "noise",  "duty",
+    "filter", "cutoffHz", "cutoffEndHz", "resonance", "chord"};
+constexpr std::string_view kWaveNames[] = {"Sine",  "Square", "Saw",  "Triangle",
+                                           "Noise", "Pink",   "Brown"};
+constexpr std::string_view kFilterNames[] = {"None", "LowPass", "HighPass", "BandPass"};
 
 // The clip's length as the synthesiser will make it, for the memory budget.
 double recipeLength(const SoundRecipe& r) {
@@ -48,6 +51,7 @@ SoundRecipe readRecipe(const LoadContext& ctx, const Json& v, const std::string&
   num(v, p, "gain", r.gain);
   integer(v, p, "repeat", r.repeat);
   num(v, p, "period", r.period);
+  if (v.contains("loop")) r.loop = readBool(ctx, v["loop"], keyPath(p, "loop"));
   if (v.contains("notes")) {
     const std::string np = keyPath(p, "notes");
     const Json& notes = expectArray(ctx, v["notes"], np, "the recipe's notes");
@@ -70,7 +74,27 @@ SoundRecipe readRecipe(const LoadContext& ctx, const Json& v, const std::string&
         if (!found)
           ctx.fail(keyPath(q, "wave"), "unknown wave " + inQuotes(w) +
                                            ": expected one of {Sine, Square, Saw, Triangle, "
-                                           "Noise}");
+                                           "Noise, Pink, Brown}");
+      }
+      if (n.contains("filter")) {
+        const std::string f = readString(ctx, n["filter"], keyPath(q, "filter"));
+        bool found = false;
+        for (std::size_t k = 0; k < std::size(kFilterNames); ++k)
+          if (kFilterNames[k] == f) {
+            note.filter = static_cast<SynthNote::Filter>(k);
+            found = true;
+          }
+        if (!found)
+          ctx.fail(keyPath(q, "filter"),
+                   "unknown filter " + inQuotes(f) +
+                       ": expected one of {None, LowPass, HighPass, BandPass}");
+      }
+      if (n.contains("chord")) {
+        const std::string cp = keyPath(q, "chord");
+        const Json& chord = expectArray(ctx, n["chord"], cp, "intervals in semitones");
+        if (chord.size() > 8) ctx.fail(cp, "bad sound recipe: at most 8 voices");
+        for (std::size_t k = 0; k < chord.size(); ++k)
+          note.chord.push_back(readFloat(ctx, chord[k], indexPath(cp, k)));
       }
       num(n, q, "start", note.start);
       num(n, q, "duration", note.duration);
@@ -85,7 +109,10 @@ SoundRecipe readRecipe(const LoadContext& ctx, const Json& v, const std::string&
       num(n, q, "vibratoDepth", note.vibratoDepth);
       num(n, q, "noise", note.noise);
       num(n, q, "duty", note.duty);
-      r.notes.push_back(note);
+      num(n, q, "cutoffHz", note.cutoffHz);
+      num(n, q, "cutoffEndHz", note.cutoffEndHz);
+      num(n, q, "resonance", note.resonance);
+      r.notes.push_back(std::move(note));
     }
   }
   return r;

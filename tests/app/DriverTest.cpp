@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -289,6 +292,49 @@ TEST(SoundExport, EveryBundledSoundBecomesAPlayableWav) {
   EXPECT_GE(files, 35);
   EXPECT_TRUE(fs::exists(dir / "BgMusic.wav"));
   EXPECT_EQ(runProgram(CASHLAP_BINARY_DIR "/app/cashlap-sounds", {}).status, 2);
+}
+
+// The mix of a busy level (a light, heavy traffic, bikes, a crowd), captured through the loopback
+// renderer as a player would hear it: sound is there and nothing reaches full scale.
+TEST(SoundCapture, BusyLevelIsHeardAndStaysUnderFullScale) {
+  const fs::path wav = tempDir() / "busy.wav";
+  fs::remove(wav);
+  const std::string p = prefs("capture.json");
+  std::ofstream(p) << "{\"Level\": 6}";
+  const std::string capture = CASHLAP_BINARY_DIR "/app/cashlap-capture";
+  Outcome r =
+      runProgram(capture, {"--wav", wav.string(), "--seconds", "25", "--seed", "1", "--prefs", p});
+  if (r.status == 1 && r.err.find("loopback renderer is not available") != std::string::npos)
+    GTEST_SKIP() << r.err;
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string data = slurp(wav);
+  ASSERT_GT(data.size(), 44u);
+  auto u16 = [&](std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(data[at]) |
+                                 static_cast<unsigned char>(data[at + 1]) << 8);
+  };
+  EXPECT_EQ(data.substr(0, 4), "RIFF");
+  EXPECT_EQ(u16(22), 2u);                      // stereo
+  EXPECT_EQ(u16(24) | u16(26) << 16, 44100u);  // Hz
+  EXPECT_EQ(u16(34), 16u);
+  EXPECT_EQ(data.size() - 44, 25u * 44100u * 4u);
+  double peak = 0, sum = 0;
+  const std::size_t n = (data.size() - 44) / 2;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto v = static_cast<std::int16_t>(u16(44 + 2 * i));
+    const double a = std::fabs(v / 32768.0);
+    peak = std::max(peak, a);
+    sum += a * a;
+  }
+  EXPECT_LT(peak, 0.891) << "the mix reaches -1 dBFS";
+  EXPECT_GT(std::sqrt(sum / double(n)), 0.03) << "the mix is nearly silent";
+
+  // A file that exists is never overwritten; --wav is required.
+  Outcome again = runProgram(capture, {"--wav", wav.string(), "--seconds", "1"});
+  EXPECT_EQ(again.status, 2);
+  EXPECT_NE(again.err.find("exists"), std::string::npos) << again.err;
+  EXPECT_EQ(slurp(wav), data);
+  EXPECT_EQ(runProgram(capture, {"--seconds", "1"}).status, 2);
 }
 
 }  // namespace

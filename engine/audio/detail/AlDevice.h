@@ -29,6 +29,7 @@ class AlDevice : public AudioDevice {
   void resume(int voice) override;
   void setGain(int voice, float gain) override;
   void setLoop(int voice, bool loop) override;
+  void setPitch(int voice, float pitch) override;
   bool finished(int voice) override;
   bool render(float* out, int frames) override;
 

@@ -24,6 +24,8 @@ class AudioDevice {
   virtual void resume(int voice) = 0;
   virtual void setGain(int voice, float gain) = 0;
   virtual void setLoop(int voice, bool loop) = 0;
+  /// Playback rate: 2 plays the clip twice as fast, an octave up.
+  virtual void setPitch(int voice, float pitch) = 0;
   /// Whether the voice has run to its clip's end and stopped on its own.
   virtual bool finished(int voice) = 0;
   /// Loopback devices: renders `frames` stereo float frames into `out`. False otherwise.

@@ -109,6 +109,25 @@ TEST_F(AudioLoopback, HalfVolumeIsHalfAsLoud) {
   EXPECT_NEAR(half / full, 0.5, 0.05);
 }
 
+// Pitch 2 plays the clip an octave up (twice the zero crossings) and over in half its length.
+TEST_F(AudioLoopback, PitchChangesTheRateOfPlay) {
+  auto clip = tone(1.f, 300.f);
+  auto& src = l.source(*clip);
+  src.setPitch(2.f);
+  src.play();
+  l.run(0.75);
+  const auto from = static_cast<std::size_t>(kSettle * kRate);
+  const auto to = static_cast<std::size_t>(0.45 * kRate);
+  int rising = 0;
+  for (std::size_t i = from + 1; i < to; ++i)
+    if (l.left[i - 1] < 0.f && l.left[i] >= 0.f) ++rising;
+  const double hz = rising / (0.45 - kSettle);
+  report("pitch 2: heard Hz", hz);
+  EXPECT_NEAR(hz, 600.0, 15.0);
+  EXPECT_FALSE(src.isPlaying());
+  EXPECT_LT(l.rms(0.6, 0.75), 1e-5) << "still sounding after half the clip's length";
+}
+
 TEST_F(AudioLoopback, MutedSourceIsSilentAndUnmutes) {
   auto clip = tone(4.f);
   auto& src = l.source(*clip);

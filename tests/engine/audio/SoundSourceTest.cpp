@@ -19,7 +19,7 @@ using eng::SoundSource;
 // One step of a script: at scene time `at`, do `op`, then the source must show this state.
 struct Step {
   double at;
-  const char* op;  // play pause unpause stop loop unloop clip noclip mute volume check
+  const char* op;  // play pause unpause stop loop unloop clip noclip mute volume double half check
   bool playing;
   bool paused;
   float position;
@@ -89,6 +89,24 @@ const Script kScripts[] = {
       {0.125, "mute", true, false, 0.125f},
       {0.25, "volume", true, false, 0.25f},
       {0.5, "check", false, false, 0.5f}}},
+    // Pitch is a playback rate: the clip runs through faster or slower on the scene clock too.
+    {"doublePitchPlaysInHalfTheTime",
+     {{0, "double", false, false, 0},
+      {0, "play", true, false, 0},
+      {0.125, "check", true, false, 0.25f},
+      {0.25, "check", false, false, 0.5f}}},
+    {"pitchChangedMidPlayKeepsThePlace",
+     {{0, "play", true, false, 0},
+      {0.125, "double", true, false, 0.125f},
+      {0.25, "check", true, false, 0.375f},
+      {0.3125, "check", false, false, 0.5f}}},
+    {"pauseAtHalfPitch",
+     {{0, "half", false, false, 0},
+      {0, "play", true, false, 0},
+      {0.25, "pause", false, true, 0.125f},
+      {1, "unpause", true, false, 0.125f},
+      {1.5, "check", true, false, 0.375f},
+      {1.75, "check", false, false, 0.5f}}},
 };
 
 struct Case {
@@ -150,6 +168,10 @@ TEST_P(SoundSourceScriptTest, StateFollowsTheSceneClock) {
       src.setMute(true);
     else if (op == "volume")
       src.setVolume(0.2f);
+    else if (op == "double")
+      src.setPitch(2.f);
+    else if (op == "half")
+      src.setPitch(0.5f);
     else
       ASSERT_EQ(op, "check");
     SCOPED_TRACE(std::string(c.script->name) + " at " + std::to_string(st.at) + " after " + op);

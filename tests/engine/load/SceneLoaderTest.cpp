@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include "engine/audio/SoundClip.h"
+#include "engine/audio/Synth.h"
 #include "engine/load/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
@@ -325,3 +327,49 @@ TEST(SceneFormatDoc, CompleteExampleLoads) {
 }
 
 }  // namespace
+
+// Every recipe key reaches the synthesiser: the loaded clip equals the one rendered from the
+// same recipe built in code.
+TEST(SceneLoaderSounds, RecipeKeysReachTheSynthesiser) {
+  auto r = eng::loadSceneText(R"({"format": 1, "sounds": {"Engine": {
+    "sampleRate": 11025, "gain": 0.9, "loop": true, "duration": 0.4, "notes": [
+      {"wave": "Saw", "duration": 0.4, "startHz": 70, "endHz": 70, "sustain": 1, "chord": [0, 7],
+       "filter": "LowPass", "cutoffHz": 300, "cutoffEndHz": 900, "resonance": 2},
+      {"wave": "Brown", "start": 0.3, "duration": 0.3, "volume": 0.4, "filter": "BandPass"},
+      {"wave": "Pink", "duration": 0.1, "volume": 0.2, "filter": "HighPass", "cutoffHz": 2000}
+    ]}}})",
+                              "sounds.json");
+  ASSERT_TRUE(r) << r.error().message;
+  const auto* loaded = (*r)->assets().find<eng::SoundClip>("Engine");
+  ASSERT_NE(loaded, nullptr);
+
+  eng::SoundRecipe want;
+  want.sampleRate = 11025;
+  want.gain = 0.9f;
+  want.loop = true;
+  want.duration = 0.4f;
+  eng::SynthNote saw;
+  saw.wave = eng::SynthNote::Wave::Saw;
+  saw.duration = 0.4f;
+  saw.startHz = saw.endHz = 70.f;
+  saw.sustain = 1.f;
+  saw.chord = {0.f, 7.f};
+  saw.filter = eng::SynthNote::Filter::LowPass;
+  saw.cutoffHz = 300.f;
+  saw.cutoffEndHz = 900.f;
+  saw.resonance = 2.f;
+  eng::SynthNote rumble;
+  rumble.wave = eng::SynthNote::Wave::Brown;
+  rumble.start = 0.3f;
+  rumble.duration = 0.3f;
+  rumble.volume = 0.4f;
+  rumble.filter = eng::SynthNote::Filter::BandPass;
+  eng::SynthNote hiss;
+  hiss.wave = eng::SynthNote::Wave::Pink;
+  hiss.duration = 0.1f;
+  hiss.volume = 0.2f;
+  hiss.filter = eng::SynthNote::Filter::HighPass;
+  hiss.cutoffHz = 2000.f;
+  want.notes = {saw, rumble, hiss};
+  EXPECT_EQ(loaded->samples(), eng::synthesize(want)->samples());
+}

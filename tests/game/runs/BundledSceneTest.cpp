@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/load/EngineComponents.h"
@@ -84,8 +85,8 @@ void PrintTo(const KindCase& c, std::ostream* os) {
   *os << c.name;
 }
 const KindCase kKinds[] = {{"Car", 1, game::RaiderType::Car},
-                           {"Bike", 2, game::RaiderType::Bike},
-                           {"RunningHuman", 3, game::RaiderType::Humnoid}};
+                           {"Bike", 6, game::RaiderType::Bike},
+                           {"RunningHuman", 4, game::RaiderType::Humnoid}};
 
 class BundledRunnerTest : public ::testing::TestWithParam<KindCase> {};
 
@@ -132,6 +133,62 @@ TEST_P(BundledRunnerTest, WreckLiesOnTheRoadNearTheCrash) {
   EXPECT_LT(highest, 8.f);
   EXPECT_LT(glm::length(eng::Vec3(p.x - crash.x, 0.f, p.z - crash.z)), 20.f);
   EXPECT_LT(glm::length(body->rgbd->velocity()), 10.f);
+}
+
+// The crashes of a run, as the trace has them ("car" is the slot's colour).
+std::vector<std::string> crashedCars(eng::Scene& scene) {
+  std::vector<std::string> cars;
+  for (const std::string& l : scene.trace().lines()) {
+    if (l.find("\"ev\":\"crash\"") == std::string::npos) continue;
+    const auto at = l.find("\"car\":\"");
+    if (at != std::string::npos) cars.push_back(l.substr(at + 7, l.find('"', at + 7) - at - 7));
+  }
+  return cars;
+}
+
+// A runner sent right behind another catches up with it at the first corner, where the one in
+// front slows down: it runs into the other's "Player" body with its self-destruct trigger and
+// crashes; the one in front goes on and completes its lap.
+TEST_P(BundledRunnerTest, RunnerSentRightBehindAnotherCrashesIntoIt) {
+  Bundled b(GetParam().level);
+  ASSERT_TRUE(b.scene);
+  b.scene->trace().toMemory();
+  game::CarUnit* first = b.cars->InGameAvailable[0];
+  game::CarUnit* second = b.cars->InGameAvailable[1];
+  b.cars->ShootCar();
+  b.step(6);  // 0.1 s
+  b.cars->ShootCar();
+  for (int i = 0; i < 600 && b.crashes() == 0; ++i) b.step();
+  EXPECT_EQ(crashedCars(*b.scene), std::vector<std::string>{second->colorName});
+  EXPECT_TRUE(second->used);
+  EXPECT_FALSE(first->used);
+  for (int i = 0; i < 3000 && b.scene->trace().count("lap") == 0; ++i) b.step();
+  EXPECT_EQ(b.scene->trace().count("lap"), 1u);
+  EXPECT_EQ(crashedCars(*b.scene).size(), 1u);
+}
+
+// A lap ends short of the garage: a runner waiting out the second before its lap is reported
+// is not in the way of the next one leaving the garage, and one arriving behind it stops clear
+// of it.
+TEST_P(BundledRunnerTest, RunnersAtTheEndOfTheirLapsAndLeavingTheGarageDoNotTouch) {
+  Bundled b(GetParam().level);
+  ASSERT_TRUE(b.scene);
+  b.scene->trace().toMemory();
+  auto endsOfLaps = [&] {
+    int n = 0;
+    for (const std::string& l : b.scene->trace().lines())
+      if (l.find("\"name\":\"SoftTing\"") != std::string::npos) ++n;
+    return n;
+  };
+  b.cars->ShootCar();  // A
+  b.step(48);          // 0.8 s
+  b.cars->ShootCar();  // B, close behind
+  for (int i = 0; i < 1200 && endsOfLaps() == 0; ++i) b.step();
+  ASSERT_EQ(endsOfLaps(), 1);  // A stands at its last point for a second
+  b.cars->ShootCar();          // C leaves the garage now
+  for (int i = 0; i < 60 * 30 && b.scene->trace().count("lap") < 3; ++i) b.step();
+  EXPECT_EQ(b.crashes(), 0);
+  EXPECT_EQ(b.scene->trace().count("lap"), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BundledRunnerTest, ::testing::ValuesIn(kKinds),

@@ -1,0 +1,167 @@
+// cashlap-capture: plays the game headless, as the cashlap program does, with the sound mixed
+// by OpenAL Soft's in-process loopback renderer, and writes what a player would have heard to a
+// WAV file (stereo, 16-bit, 44100 Hz). It prints the mix's peak and RMS level.
+//
+//   cashlap-capture --wav OUT.wav [--seconds S] [--seed N] [--prefs FILE] [--bot KIND] ...
+//
+// Every option of `cashlap --headless` works; --prefs with {"Level": N} starts at level N+1.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/Bot.h"
+#include "engine/app/Driver.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/scene/Scene.h"
+#include "game/GameComponents.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+
+// The mix so far, interleaved stereo, and the loopback renderer's share of each frame.
+struct Capture {
+  eng::AudioSystem* audio = nullptr;
+  std::vector<float> samples;
+  std::vector<float> chunk;
+  double owed = 0.0;      // frames of sound due but not yet rendered (fractions of a frame)
+  bool failed = false;    // the renderer refused (no loopback device)
+  bool rendered = false;  // at least one frame of sound came out
+};
+
+bool writeWav(const std::filesystem::path& path, const std::vector<float>& s) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const auto dataBytes = static_cast<std::uint32_t>(s.size() * 2);
+  auto u32 = [&](std::uint32_t v) { std::fwrite(&v, 4, 1, f); };
+  auto u16 = [&](std::uint16_t v) { std::fwrite(&v, 2, 1, f); };
+  std::fwrite("RIFF", 1, 4, f);
+  u32(36 + dataBytes);
+  std::fwrite("WAVEfmt ", 1, 8, f);
+  u32(16);
+  u16(1);  // PCM
+  u16(2);  // stereo
+  u32(kRate);
+  u32(kRate * 4);
+  u16(4);
+  u16(16);
+  std::fwrite("data", 1, 4, f);
+  u32(dataBytes);
+  for (float x : s) {
+    const float c = x < -1.f ? -1.f : (x > 1.f ? 1.f : x);
+    const auto v = static_cast<std::int16_t>(std::lround(c * 32767.f));
+    std::fwrite(&v, 2, 1, f);
+  }
+  return std::fclose(f) == 0;
+}
+
+double dbfs(double v) {
+  return v > 0 ? 20.0 * std::log10(v) : -999.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Capture cap;
+  std::string wav;
+  eng::GameHooks hooks;
+  hooks.programName = "cashlap-capture";
+  hooks.bundledScene = CASHLAP_CONTENT_DIR "/scene.json";
+  hooks.extraValueOptions = {"--wav", "--bot"};
+  hooks.extraHelp =
+      "  --wav FILE         where to write the captured mix (required; must not exist)\n"
+      "  --bot KIND         who plays: careful (default), random or off\n";
+  hooks.registerComponents = [] { game::registerGameComponents(); };
+  hooks.prepare = [&](eng::Scene& s, const eng::Options&) {
+    cap.audio = &eng::AudioSystem::install(s, eng::AudioSystem::Output::Loopback, kRate);
+  };
+  hooks.afterLoad = [](eng::Scene& scene, const eng::Options& o) {
+    app::Bot::Kind kind = o.input.empty() ? app::Bot::Kind::Careful : app::Bot::Kind::Off;
+    for (const auto& [name, value] : o.extraValues)
+      if (name == "--bot") kind = *app::Bot::parseKind(value);
+    if (kind != app::Bot::Kind::Off) scene.addSystem(std::make_unique<app::Bot>(kind, o.seed));
+  };
+  double dt = 1.0 / 60.0;
+  hooks.afterFrame = [&](eng::Scene&) {
+    // The sound of the frame just run: its length in frames of the output, carried over.
+    cap.owed += dt * kRate;
+    const int frames = static_cast<int>(cap.owed);
+    cap.owed -= frames;
+    cap.chunk.resize(static_cast<std::size_t>(frames) * 2);
+    if (frames > 0 && !cap.audio->renderLoopback(cap.chunk.data(), frames)) {
+      cap.failed = true;
+      return false;
+    }
+    cap.rendered = cap.rendered || frames > 0;
+    cap.samples.insert(cap.samples.end(), cap.chunk.begin(), cap.chunk.end());
+    return true;
+  };
+
+  auto parsed = eng::parseOptions(argc, argv, hooks.extraFlags, hooks.extraValueOptions);
+  if (parsed && !parsed->help && !parsed->version) {
+    dt = parsed->dt;
+    for (const auto& [name, value] : parsed->extraValues) {
+      if (name == "--wav") wav = value;
+      if (name == "--bot" && !app::Bot::parseKind(value)) {
+        std::fprintf(stderr, "cashlap-capture: --bot wants careful, random or off, got '%s'\n",
+                     value.c_str());
+        return eng::kExitUsage;
+      }
+    }
+    if (wav.empty()) {
+      std::fprintf(stderr, "cashlap-capture: --wav FILE is required\n");
+      return eng::kExitUsage;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(wav, ec)) {
+      std::fprintf(stderr, "cashlap-capture: %s exists; give a new file name\n", wav.c_str());
+      return eng::kExitUsage;
+    }
+  }
+  const int status = eng::runMain(argc, argv, hooks);
+  if (status != eng::kExitOk || wav.empty()) return status;
+  // The scene and its audio system are gone by now: only what was recorded is left.
+  if (cap.failed || !cap.rendered) {
+    std::fprintf(stderr, "cashlap-capture: the loopback renderer is not available\n");
+    return eng::kExitFailure;
+  }
+
+  double peak = 0.0, sum = 0.0;
+  std::size_t over = 0;
+  for (float v : cap.samples) {
+    const double a = std::fabs(static_cast<double>(v));
+    peak = std::max(peak, a);
+    sum += a * a;
+    if (a > 1.0) ++over;
+  }
+  const double rms =
+      cap.samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(cap.samples.size()));
+  // Written beside the target and renamed into place, so a failed write leaves nothing behind.
+  const std::filesystem::path target(wav);
+  std::filesystem::path part = target;
+  part += ".part";
+  if (!writeWav(part, cap.samples)) {
+    std::error_code ec;
+    std::filesystem::remove(part, ec);
+    std::fprintf(stderr, "cashlap-capture: %s: cannot be written\n", wav.c_str());
+    return eng::kExitUsage;
+  }
+  std::error_code ec;
+  std::filesystem::rename(part, target, ec);
+  if (ec) {
+    std::filesystem::remove(part, ec);
+    std::fprintf(stderr, "cashlap-capture: %s: cannot be written\n", wav.c_str());
+    return eng::kExitUsage;
+  }
+  std::printf(
+      "cashlap-capture: %.2f s written to %s; peak %.2f dBFS, RMS %.2f dBFS, %zu samples "
+      "over full scale\n",
+      static_cast<double>(cap.samples.size()) / 2.0 / kRate, wav.c_str(), dbfs(peak), dbfs(rms),
+      over);
+  return eng::kExitOk;
+}

@@ -17,8 +17,8 @@
 #include "engine/load/EngineComponents.h"
 #include "engine/load/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/UiInput.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/UiInput.h"
 #include "engine/scene/Scene.h"
 #include "game/GameComponents.h"
 
@@ -82,7 +82,6 @@ int main(int argc, char** argv) {
       s.setPlatform(&platform);
       eng::AudioSystem::install(s, eng::AudioSystem::Output::Null);
       s.system<eng::PhysicsWorld>();
-      s.addSystem(std::make_unique<eng::UiInput>());
     };
     auto loaded = eng::loadSceneFile(scenePath, setup);
     if (!loaded) {
@@ -93,6 +92,7 @@ int main(int argc, char** argv) {
     // Careful and random bots take turns, so both cleared and failed levels come by.
     scene.addSystem(std::make_unique<app::Bot>(
         round % 2 ? app::Bot::Kind::Random : app::Bot::Kind::Careful, seed + round));
+    scene.addSystem(std::make_unique<eng::UiInput>());  // after the pointer source, as in the game
     app::PoolCheck pools;
     app::TraceCheck trace;
     eng::Random jitter(seed * 7919 + round);

@@ -353,7 +353,7 @@ def pedestrian_prefab():
         comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.4, 0]),
     ], children=[
         # People are drawn a little larger than life so that they read from the camera.
-        obj("Mesh", position=[0, 0.12, 0], scale=[1.3, 1.3, 1.3], components=[forms.model(
+        obj("Mesh", position=[0, 0.2, 0], scale=[1.6, 1.6, 1.6], components=[forms.model(
             forms.pedestrian_parts(forms.BUILDINGS[0], forms.SKIN[0], "#4A4E69"), shadow=0.5)]),
         obj("Stars", position=[0, 1.6, 0], components=[comp(
             "ParticleEffect", duration=0.6, style="Stars", count=8, speed=2.0, size=0.5,

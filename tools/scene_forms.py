@@ -277,6 +277,34 @@ def _cross(a, b, c, d):
     return None
 
 
+def _clip_path(points, half):
+    """The part of a path inside |x| <= half: a level draws only its own stretch of a road that
+    runs on into its neighbours (levels stand 40 apart)."""
+    out = []
+    for a, b in zip(points, points[1:]):
+        (ax, az), (bx, bz) = a, b
+        t0, t1 = 0.0, 1.0
+        dx = bx - ax
+        for edge in (-half, half):
+            if abs(dx) < 1e-9:
+                if abs(ax) > half:
+                    t0, t1 = 1.0, 0.0
+                continue
+            t = (edge - ax) / dx
+            if (edge < 0) == (dx > 0):
+                t0 = max(t0, t)
+            else:
+                t1 = min(t1, t)
+        if t0 < t1:
+            out.append(((ax + dx * t0, az + (bz - az) * t0), (ax + dx * t1, az + (bz - az) * t1)))
+    pts = []
+    for p0, p1 in out:
+        if not pts or pts[-1] != p0:
+            pts.append(p0)
+        pts.append(p1)
+    return pts
+
+
 def level_scenery(d, seed):
     """Everything static of one level: the loop road with the route's dashes, the crossing road
     or rail line, the plaza where the money rains, the garage, the bank, buildings and trees."""
@@ -284,7 +312,7 @@ def level_scenery(d, seed):
     garage = tuple(d["garage"])
     corners = [tuple(c) for c in d["corners"]]
     loop = [garage] + corners
-    road = [(p[0], p[2]) for p in d["road"]]
+    road = _clip_path([(p[0], p[2]) for p in d["road"]], 20.0)
     train = d.get("train", False)
     loop_segs = [(loop[k], loop[(k + 1) % len(loop)]) for k in range(len(loop))]
     road_segs = [(road[k], road[k + 1]) for k in range(len(road) - 1)]
@@ -342,14 +370,18 @@ def level_scenery(d, seed):
                 for k in range(-3, 4):
                     parts.append(part("Box", (x + vx * 0.55 * k, 0.13, z + vz * 0.55 * k),
                                       (0.3, 0.03, 1.9), LANE, rotation=(0, deg, 0)))
-    # The garage at the runner origin, and the bank beside its route point.
+    # The garage beside the runner origin, on the loop's outer side, its door to the road; and
+    # the bank beside its route point.
     gx, gz = garage
     hx, hz = d.get("heading", (1, 0))
-    bx0, bz0 = gx - hx * 3.4, gz - hz * 3.4
-    yaw = math.degrees(math.atan2(hx, hz))
-    parts += [part("Box", (bx0, 1.1, bz0), (3.2, 2.2, 3.0), "#B8C7E0", rotation=(0, yaw, 0)),
-              part("Box", (bx0, 2.3, bz0), (3.5, 0.25, 3.3), "#93A6C6", rotation=(0, yaw, 0)),
-              part("Box", (bx0 + hx * 1.52, 0.85, bz0 + hz * 1.52), (2.4, 1.6, 0.06), DARK,
+    nx, nz = -hz, hx  # across the way out
+    if nx * gx + nz * gz < 0:
+        nx, nz = -nx, -nz
+    bx0, bz0 = gx + nx * 3.3, gz + nz * 3.3
+    yaw = math.degrees(math.atan2(nx, nz))
+    parts += [part("Box", (bx0, 1.1, bz0), (3.4, 2.2, 3.0), "#B8C7E0", rotation=(0, yaw, 0)),
+              part("Box", (bx0, 2.3, bz0), (3.7, 0.25, 3.3), "#93A6C6", rotation=(0, yaw, 0)),
+              part("Box", (bx0 - nx * 1.52, 0.85, bz0 - nz * 1.52), (2.4, 1.6, 0.06), DARK,
                    rotation=(0, yaw, 0))]
     bank = corners[d["bank"]]
     ox, oz = bank[0], bank[1]

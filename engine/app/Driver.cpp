@@ -135,8 +135,6 @@ struct Run {
         s.system<PhysicsWorld>();
         if (!script.empty()) s.addSystem(std::make_unique<PointerScript>(script, scriptScreen));
       }
-      // Screen buttons hear the pointer once the pointer source has written it.
-      s.addSystem(std::make_unique<UiInput>());
       // The renderer draws last, after every other system's late step.
       s.addSystem(window ? std::move(window->renderer) : makeNullRenderer());
     };
@@ -147,6 +145,9 @@ struct Run {
     }
     scene = std::move(*loaded);
     if (hooks.afterLoad) hooks.afterLoad(*scene, opts);
+    // Screen buttons hear the pointer once every pointer source (the window's, a script, a
+    // game's own such as a bot added after the load) has written it for the frame.
+    scene->addSystem(std::make_unique<UiInput>());
     return kExitOk;
   }
 

@@ -14,8 +14,8 @@
 #include "engine/load/EngineComponents.h"
 #include "engine/load/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/UiInput.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/UiInput.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
@@ -197,7 +197,6 @@ struct Played {
       s.setPlatform(&platform);
       eng::AudioSystem::install(s, eng::AudioSystem::Output::Null);
       s.system<eng::PhysicsWorld>();
-      s.addSystem(std::make_unique<eng::UiInput>());
     };
     auto loaded = eng::loadSceneFile(CASHLAP_CONTENT_DIR "/scene.json", setup);
     if (!loaded) {
@@ -207,6 +206,7 @@ struct Played {
     scene = std::move(*loaded);
     if (before) before(*scene);
     bot = &scene->addSystem(std::make_unique<app::Bot>(kind, seed));
+    scene->addSystem(std::make_unique<eng::UiInput>());  // after the pointer source, as in the game
   }
   void run(double seconds) {
     for (double t = 0; t < seconds; t += 1.0 / 60) scene->frame(1.f / 60);

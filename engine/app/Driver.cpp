@@ -113,6 +113,9 @@ struct Run {
           "run",
           {{"scene", scenePath}, {"seed", static_cast<long long>(opts.seed)}, {"dt", opts.dt}});
       s.setPlatform(&platform);
+      // The game's own systems first (an audio output of its choice, say): the engine's
+      // installs below keep a system already there.
+      if (hooks.prepare) hooks.prepare(s, opts);
       AppEvents none;
       if (window) {
         // The window's drawable is the screen from the start; the pointer comes from the
@@ -130,7 +133,6 @@ struct Run {
           return true;
         });
         makeHeadlessBackend(scriptScreen, insetsOf(opts))->poll(s.input(), none);
-        if (hooks.prepare) hooks.prepare(s, opts);
         AudioSystem::install(s, AudioSystem::Output::Null);
         s.system<PhysicsWorld>();
         if (!script.empty()) s.addSystem(std::make_unique<PointerScript>(script, scriptScreen));

@@ -302,8 +302,8 @@ TEST(SoundCapture, BusyLevelIsHeardAndStaysUnderFullScale) {
   const std::string p = prefs("capture.json");
   std::ofstream(p) << "{\"Level\": 6}";
   const std::string capture = CASHLAP_BINARY_DIR "/app/cashlap-capture";
-  Outcome r =
-      runProgram(capture, {"--wav", wav.string(), "--seconds", "25", "--seed", "1", "--prefs", p});
+  Outcome r = runProgram(capture, {"--headless", "--wav", wav.string(), "--seconds", "25", "--seed",
+                                   "1", "--prefs", p});
   if (r.status == 1 && r.err.find("loopback renderer is not available") != std::string::npos)
     GTEST_SKIP() << r.err;
   ASSERT_EQ(r.status, 0) << r.err;

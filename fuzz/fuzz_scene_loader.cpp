@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)registered;
-  auto loaded = eng::loadSceneText(
-      std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json");
+  auto loaded =
+      eng::loadSceneText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json");
   if (loaded) (*loaded)->frame(1.f / 60);  // a loaded scene must also survive its first frame
   return 0;
 }

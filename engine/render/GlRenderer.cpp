@@ -19,8 +19,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteImage.h"
 #include "engine/render/TextLabel.h"
-#include "engine/render/WorldTextLabel.h"
 #include "engine/render/UiDrawList.h"
+#include "engine/render/WorldTextLabel.h"
 #include "engine/render/detail/GlApi.h"
 #include "engine/render/detail/GlShaders.h"
 #include "engine/scene/Scene.h"
@@ -723,9 +723,8 @@ void GlRenderer::addSprite(const Sprite& s) {
   const Mat4 m = s.transform().localToWorld();
   const Vec2 o = -s.pivot;
   auto at = [&](float x, float y) { return Vec3(m * Vec4(o.x + x, o.y + y, 0.f, 1.f)); };
-  pushQuad({at(0.f, 0.f), at(1.f, 0.f), at(1.f, 1.f), at(0.f, 1.f)},
-           Rect{Vec2(0.f), Vec2(1.f)}, c, Color(0.f), Vec4(kModeImage, 0.f, 1.f, 0.f),
-           imageTexture(s.image));
+  pushQuad({at(0.f, 0.f), at(1.f, 0.f), at(1.f, 1.f), at(0.f, 1.f)}, Rect{Vec2(0.f), Vec2(1.f)}, c,
+           Color(0.f), Vec4(kModeImage, 0.f, 1.f, 0.f), imageTexture(s.image));
 }
 
 void GlRenderer::addParticles(const ParticleEffect& fx, double now) {

@@ -2,12 +2,12 @@
 
 #include "engine/render/SpriteImage.h"
 #include "engine/render/TextLabel.h"
-#include "engine/render/UiText.h"
-#include "engine/render/UiTextLabel.h"
-#include "engine/render/WorldTextLabel.h"
 #include "engine/render/UiImage.h"
 #include "engine/render/UiRawImage.h"
+#include "engine/render/UiText.h"
+#include "engine/render/UiTextLabel.h"
 #include "engine/render/UiTree.h"
+#include "engine/render/WorldTextLabel.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 

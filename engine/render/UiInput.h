@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Math.h"
-#include "engine/scene/Weak.h"
 #include "engine/scene/SceneSystem.h"
+#include "engine/scene/Weak.h"
 
 namespace eng {
 

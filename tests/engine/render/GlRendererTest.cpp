@@ -27,12 +27,12 @@ using eng::Color;
 using eng::Vec2;
 using eng::Vec3;
 using test::GlRig;
-using test::near;
-using test::srgb;
-using test::Pixel;
-using test::kW;
-using test::kH;
 using test::kFont;
+using test::kH;
+using test::kW;
+using test::near;
+using test::Pixel;
+using test::srgb;
 
 const Color kGrass{0xA8 / 255.f, 0xD5 / 255.f, 0xA2 / 255.f, 1.f};
 const Color kDanger{0xE8 / 255.f, 0x48 / 255.f, 0x3B / 255.f, 1.f};

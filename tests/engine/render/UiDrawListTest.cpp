@@ -3,13 +3,13 @@
 #include "engine/render/Font.h"
 #include "engine/render/SpriteImage.h"
 #include "engine/render/TextLabel.h"
-#include "engine/render/UiText.h"
-#include "engine/render/UiTextLabel.h"
-#include "engine/render/WorldTextLabel.h"
 #include "engine/render/UiCanvas.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/render/UiImage.h"
 #include "engine/render/UiRect.h"
+#include "engine/render/UiText.h"
+#include "engine/render/UiTextLabel.h"
+#include "engine/render/WorldTextLabel.h"
 #include "tests/support/TestScene.h"
 
 namespace {

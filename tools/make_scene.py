@@ -446,7 +446,7 @@ def hud():
                             forms.ui_image(white, 0.0, "Cross")])])
                     for k, c in enumerate(("Red", "Blue", "Green"))]),
             obj("TrafficLight", components=[
-                forms.ui_rect((0.5, 1), (0, -40), (170, 170), pivot=(0.5, 1)),
+                forms.ui_rect((0.5, 1), (90, -40), (170, 170), pivot=(0.5, 1)),
                 comp("LightSystem", ui="/Hud", Bg=".", Red="LightRed", Ready="LightReady",
                      Green="LightGreen", Hold="LightHold"),
                 forms.ui_image(white, 0.0, "LightRed")]),

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Renders the screenshots kept in docs/screenshots/ (offscreen, no display needed): the start
+# screen, a level of each traffic mode in play, the traffic light in each phase, the cleared,
+# failure and all-complete screens, and a phone-shaped window with a notch-sized safe area.
+# Each picture is one fixed-step run of the game with a given seed, saved level and player,
+# so the same build gives the same pictures.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./tools/deps.sh
+if [ ! -f build/release/build.ninja ]; then
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build build/release --target cashlap
+out=docs/screenshots
+mkdir -p "$out"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export SDL_VIDEODRIVER=offscreen
+
+# shot NAME LEVEL SECONDS [cashlap options...]: LEVEL is the saved level (0 = the first).
+shot() {
+  local name=$1 level=$2 at=$3
+  shift 3
+  printf '{"Level": %d}\n' "$level" > "$tmp/$name.json"
+  build/release/app/cashlap --prefs "$tmp/$name.json" --screenshot "$out/$name.png" --at "$at" \
+    "$@" > /dev/null 2>&1
+  echo "$out/$name.png"
+}
+
+shot start 0 1.5
+shot play-bar 0 20 --bot careful --seed 2
+shot play-direct 1 22 --bot careful --seed 1
+shot play-light 2 12 --bot careful --seed 1
+shot play-train 3 26 --bot careful --seed 1
+shot light-stop 2 6.5 --bot careful --seed 1
+shot light-ready 2 9.5 --bot careful --seed 1
+shot light-go 2 11.5 --bot careful --seed 1
+shot light-hold 2 14.3 --bot careful --seed 1
+shot cleared 0 41.9 --bot careful --seed 1
+shot failed 9 58.5 --bot random --seed 2
+shot all-complete 9 65.9 --bot careful --seed 1
+shot phone-start 0 1.5 --screen 540x1170 --safe-area 0,0,90,60
+shot phone-play 5 24 --screen 540x1170 --safe-area 0,0,90,60 --bot careful --seed 1

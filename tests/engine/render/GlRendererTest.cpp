@@ -13,8 +13,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteImage.h"
 #include "engine/render/TextLabel.h"
 #include "engine/render/UiCanvas.h"
+#include "engine/render/UiImage.h"
 #include "engine/render/UiRect.h"
 #include "game/hud/UiManager.h"
 #include "game/input/PushButton.h"
@@ -255,6 +258,52 @@ TEST(GlRenderer, UiTextPutsGlyphPixelsInsideItsRectangleOverTheWorld) {
   const Bright b = countBright(rig, px);
   EXPECT_GT(b.inside, 300) << "glyph pixels inside the label";
   EXPECT_EQ(b.outside, 0) << "glyph pixels outside the label";
+}
+
+// An image shows the way up its pixels say (row 0 at the top), on screen as in the world.
+TEST(GlRenderer, ImagesShowTheirTopRowsAtTheTop) {
+  GlRig rig(false, 200, 200);
+  SKIP_WITHOUT_GL(rig);
+  auto& cam = rig.camera(Vec3(0.f, 0.f, -10.f), Vec3(0.f));
+  cam.background = Color(0.f, 0.f, 0.f, 1.f);
+  auto* tri = rig.ts.scene.assets().add("Tri", std::make_unique<eng::SpriteImage>());
+  tri->shape = eng::ImageShape::Triangle;
+  // Which half of the generated picture holds more of the shape.
+  const eng::ImagePixels& px = tri->pixels();
+  long topAlpha = 0, bottomAlpha = 0;
+  for (int y = 0; y < px.height; ++y)
+    for (int x = 0; x < px.width; ++x)
+      (y < px.height / 2 ? topAlpha : bottomAlpha) +=
+          px.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(px.width) +
+                   static_cast<std::size_t>(x)) *
+                      4 +
+                  3];
+  ASSERT_NE(topAlpha, bottomAlpha) << "the test needs a shape that is not symmetric";
+  auto& canvas = rig.ts.add<eng::UiCanvas>("Canvas");
+  canvas.referenceResolution = Vec2(200.f);
+  auto& icon = rig.ts.add<eng::UiRect>("Icon", &canvas.gameObject());
+  icon.setAnchor(Vec2(0.25f, 0.5f));
+  icon.size = Vec2(80.f);
+  icon.gameObject().addComponent<eng::UiImage>().sprite = tri;
+  auto& sprite = rig.ts.add<eng::Sprite>("Sign");  // the same image standing in the world
+  sprite.image = tri;
+  sprite.transform().setPosition(Vec3(2.f, 0.f, 0.f));  // on the right: the camera faces +Z
+  sprite.transform().setLocalScale(Vec3(3.f));
+  rig.ts.awake();
+  rig.frame();
+  auto halves = [&](int x0, int x1, int y0, int y1) {
+    long top = 0, bottom = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) (y >= (y0 + y1) / 2 ? top : bottom) += rig.at(x, y).r;
+    return std::pair(top, bottom);
+  };
+  const auto [uiTop, uiBottom] = halves(10, 90, 60, 140);
+  EXPECT_EQ(uiTop > uiBottom, topAlpha > bottomAlpha) << "UI " << uiTop << " / " << uiBottom;
+  const Vec2 c = rig.project(cam, Vec3(2.f, 0.f, 0.f));
+  const int cx = static_cast<int>(c.x), cy = static_cast<int>(c.y);
+  ASSERT_GT(cx, 100) << "world +X is on the right of a camera looking along +Z";
+  const auto [wTop, wBottom] = halves(cx - 25, std::min(cx + 25, 200), cy - 25, cy + 25);
+  EXPECT_EQ(wTop > wBottom, topAlpha > bottomAlpha) << "world " << wTop << " / " << wBottom;
 }
 
 TEST(GlRenderer, WorldTextStandsAtItsObjectFacingTheCamera) {

@@ -165,7 +165,9 @@ class GlRenderer final : public Renderer {
 
   std::vector<StaticGroup> groups_;
   std::vector<StaticVertex> staticScratch_;
-  std::array<std::vector<Instance>, kShapeCount> instances_;
+  // Moving parts as collected (any shape order), then sorted by shape for upload.
+  std::vector<Instance> instances_;
+  std::vector<std::uint8_t> instanceShapes_;
   std::vector<Instance> instanceUpload_;
   std::vector<ShadowInstance> shadows_;
   std::vector<QuadVertex> quads_;
@@ -353,8 +355,9 @@ Result<void> GlRenderer::init(GlProcLoader loader, const std::string& fontPath) 
   }
   images_.reserve(64);
   glyphs_.reserve(256);
-  for (auto& v : instances_) v.reserve(kMaxInstances);
-  instanceUpload_.reserve(kMaxInstances);
+  instances_.reserve(kMaxInstances);
+  instanceShapes_.reserve(kMaxInstances);
+  instanceUpload_.resize(kMaxInstances);
   shadows_.reserve(kMaxShadows);
   quads_.reserve(kMaxQuads * 4);
   batches_.reserve(kMaxBatches);
@@ -519,7 +522,8 @@ std::uint64_t mixSignature(std::uint64_t s, const void* p) {
 }
 
 void GlRenderer::collect(Scene& scene) {
-  for (auto& v : instances_) v.clear();
+  instances_.clear();
+  instanceShapes_.clear();
   shadows_.clear();
   for (auto& g : groups_) {
     g.seen = 0;
@@ -634,28 +638,28 @@ void GlRenderer::addModelInstances(const Model& m, double now) {
     }
   }
   for (const ModelPart& part : m.parts) {
-    auto& bucket = instances_[static_cast<std::size_t>(part.shape)];
-    if (instanceUpload_.size() + bucket.size() >= kMaxInstances) return;
+    if (instances_.size() >= kMaxInstances) return;
+    if (static_cast<std::size_t>(part.shape) >= kShapeCount) continue;  // not a shape
     Color c = part.material ? part.material->color() : part.color;
-    bucket.push_back({world * partMatrix(part, swing), c});
+    instances_.push_back({world * partMatrix(part, swing), c});
+    instanceShapes_.push_back(static_cast<std::uint8_t>(part.shape));
   }
 }
 
 void GlRenderer::drawInstances() {
-  instanceUpload_.clear();
-  std::array<std::size_t, kShapeCount> first{};
-  for (std::size_t s = 0; s < kShapeCount; ++s) {
-    first[s] = instanceUpload_.size();
-    for (const Instance& i : instances_[s])
-      if (instanceUpload_.size() < kMaxInstances) instanceUpload_.push_back(i);
-  }
-  if (instanceUpload_.empty()) return;
+  if (instances_.empty()) return;
+  // A counting sort by shape, so that each shape's instances are one range of the buffer.
+  std::array<std::size_t, kShapeCount> count{}, first{};
+  for (std::uint8_t sh : instanceShapes_) ++count[sh];
+  for (std::size_t s = 1; s < kShapeCount; ++s) first[s] = first[s - 1] + count[s - 1];
+  std::array<std::size_t, kShapeCount> next = first;
+  for (std::size_t i = 0; i < instances_.size(); ++i)
+    instanceUpload_[next[instanceShapes_[i]]++] = instances_[i];
   gl_.BindVertexArray(instanceVao_);
   gl_.BindBuffer(kArrayBuffer, instanceVbo_);
   gl_.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(kMaxInstances * sizeof(Instance)), nullptr,
                  kStreamDraw);
-  gl_.BufferSubData(kArrayBuffer, 0,
-                    static_cast<GLsizeiptr>(instanceUpload_.size() * sizeof(Instance)),
+  gl_.BufferSubData(kArrayBuffer, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
                     instanceUpload_.data());
   const auto stride = static_cast<GLsizei>(sizeof(Instance));
   for (unsigned k = 0; k < 4; ++k) {
@@ -666,7 +670,7 @@ void GlRenderer::drawInstances() {
   gl_.VertexAttribDivisor(kAttrColor, 1);
   gl_.EnableVertexAttribArray(kAttrPos);
   for (std::size_t s = 0; s < kShapeCount; ++s) {
-    const std::size_t n = std::min(instances_[s].size(), instanceUpload_.size() - first[s]);
+    const std::size_t n = count[s];
     if (n == 0) continue;
     const std::size_t base = first[s] * sizeof(Instance);
     gl_.BindBuffer(kArrayBuffer, instanceVbo_);

@@ -621,20 +621,25 @@ void GlRenderer::addModelInstances(const Model& m, double now) {
   bool posed = false;
   for (const auto& p : m.parts)
     if (p.pose != PoseSlot::None) posed = true;
-  if (posed && !m.runStates.empty()) {
+  if (!m.runStates.empty() || !m.fallStates.empty()) {
     const Animator* anim = nullptr;
     for (Transform* t = &m.transform(); t && !anim; t = t->parent())
       anim = t->gameObject().getComponent<Animator>();
     if (anim) {
       const std::string& state = anim->currentState();
-      for (const auto& s : m.runStates)
-        if (s == state) {
-          const double phase = now * static_cast<double>(m.strideRate) * 2.0 * std::numbers::pi;
-          swing = static_cast<float>(std::sin(phase));
-          // Two bobs per stride: the body rises as each foot pushes off.
-          world = world * glm::translate(Mat4(1.f), Vec3(0.f, 0.06f * std::abs(swing), 0.f));
-          break;
-        }
+      auto in = [&](const std::vector<std::string>& states) {
+        for (const auto& s : states)
+          if (s == state) return true;
+        return false;
+      };
+      if (posed && in(m.runStates)) {
+        const double phase = now * static_cast<double>(m.strideRate) * 2.0 * std::numbers::pi;
+        swing = static_cast<float>(std::sin(phase));
+        // Two bobs per stride: the body rises as each foot pushes off.
+        world = world * glm::translate(Mat4(1.f), Vec3(0.f, 0.06f * std::abs(swing), 0.f));
+      } else if (in(m.fallStates)) {
+        world = world * glm::rotate(Mat4(1.f), glm::radians(-90.f), Vec3(1.f, 0.f, 0.f));
+      }
     }
   }
   for (const ModelPart& part : m.parts) {

@@ -8,6 +8,7 @@
 
 #include "engine/load/EngineComponents.h"
 #include "engine/load/SceneLoader.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Material.h"
@@ -221,6 +222,32 @@ TEST(GlRenderer, StaticModelsShareOneDrawCallAndLeaveItWhenSwitchedOff) {
   rig.frame();
   EXPECT_TRUE(near(rig.at(rig.project(cam, Vec3(0.f, 0.f, 0.f))), srgb(kSky), 1));
   EXPECT_EQ(rig.renderer->stats().drawCalls, 1 + 2);
+}
+
+// The pose follows the Animator of the model's object or of an ancestor: a runner in a fall
+// state lies on its back, its head where its back was.
+TEST(GlRenderer, ARunnerInAFallStateLiesOnItsBack) {
+  GlRig rig;
+  SKIP_WITHOUT_GL(rig);
+  auto& cam = rig.camera(Vec3(6.f, 1.f, 0.f), Vec3(0.f, 1.f, 0.f));  // from the side
+  cam.background = Color(0.f, 0.f, 0.f, 1.f);
+  auto& anim = rig.ts.add<eng::Animator>("Runner");
+  anim.states = {"Run", "Hit"};
+  auto& m = rig.model("Body", eng::Shape::Box, Vec3(0.f), Vec3(0.3f, 1.8f, 0.3f), kDanger, false,
+                      &anim.gameObject());
+  m.parts[0].position = Vec3(0.f, 0.9f, 0.f);
+  m.runStates = {"Run"};
+  m.fallStates = {"Hit"};
+  anim.setTrigger("Run");
+  rig.frame();
+  const Vec3 head(0.f, 1.7f, 0.f), lyingHead(0.f, 0.1f, -1.7f);
+  auto red = [](Pixel p) { return p.r > 80 && p.r > p.g + 40; };  // a face turned from the sun
+  EXPECT_TRUE(red(rig.at(rig.project(cam, head)))) << "standing " << rig.at(rig.project(cam, head));
+  EXPECT_TRUE(near(rig.at(rig.project(cam, lyingHead)), Pixel{}, 2));
+  anim.setTrigger("Hit");
+  rig.frame();
+  EXPECT_TRUE(near(rig.at(rig.project(cam, head)), Pixel{}, 2)) << "fallen";
+  EXPECT_TRUE(red(rig.at(rig.project(cam, lyingHead)))) << rig.at(rig.project(cam, lyingHead));
 }
 
 // Counts pixels brighter than `level` in every channel, inside and outside a rectangle.

@@ -149,6 +149,24 @@ TEST_P(GlRendererDialects, DrawsTheSceneInItsColoursAtTheProjectedPixels) {
   rig.frame();
   EXPECT_TRUE(near(rig.at(rig.project(cam, Vec3(0.f, 2.f, 0.f))), srgb(kSky), 2))
       << rig.at(rig.project(cam, Vec3(0.f, 2.f, 0.f)));
+  // Every kind of thing drawn at once, then no call may have been refused in this dialect.
+  auto* img = rig.ts.scene.assets().add("Ring", std::make_unique<eng::SpriteImage>());
+  img->shape = eng::ImageShape::Ring;
+  rig.ts.add<eng::Sprite>("Sprite").image = img;
+  rig.ts.add<eng::WorldTextLabel>("Label").text = "Hi";
+  auto& fx = rig.ts.add<eng::ParticleEffect>("Stars");
+  fx.style = eng::ParticleStyle::Stars;
+  auto& canvas = rig.ts.add<eng::UiCanvas>("Canvas");
+  rig.ts.add<eng::UiRect>("Icon", &canvas.gameObject())
+      .gameObject()
+      .addComponent<eng::UiImage>()
+      .sprite = img;
+  rig.ts.add<eng::UiText>("Text", &canvas.gameObject()).text = "Go";
+  rig.ts.awake();
+  fx.play();
+  rig.frame();
+  EXPECT_GE(rig.renderer->stats().drawCalls, 6);
+  EXPECT_EQ(rig.gl.error(), 0u) << "every call was valid in this dialect";
 }
 
 INSTANTIATE_TEST_SUITE_P(CoreAndEs, GlRendererDialects, ::testing::Values(false, true),

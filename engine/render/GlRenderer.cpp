@@ -54,9 +54,24 @@ static_assert(sizeof(Instance) == 80);
 
 struct StaticVertex {
   Vec3 pos;
+  Vec3 normal;
   std::uint8_t color[4];
 };
-static_assert(sizeof(StaticVertex) == 16);
+static_assert(sizeof(StaticVertex) == 28);
+
+// A corner of a shape's mesh with its face's normal (every corner belongs to one triangle,
+// so the normal is per face: flat shading).
+struct MeshVertex {
+  Vec3 pos;
+  Vec3 normal;
+};
+static_assert(sizeof(MeshVertex) == 24);
+
+Vec3 faceNormal(Vec3 a, Vec3 b, Vec3 c) {
+  const Vec3 n = glm::cross(b - a, c - a);
+  const float len = glm::length(n);
+  return len > 0.f ? n / len : Vec3(0.f, 1.f, 0.f);
+}
 
 struct ShadowInstance {
   Vec4 centerRadius;
@@ -112,7 +127,7 @@ class GlRenderer final : public Renderer {
   struct Program {
     GLuint id = 0;
     GLint viewProj = -1, eye = -1, sunDir = -1, sunColor = -1, sky = -1, ground = -1, fogColor = -1,
-          fog = -1, tex = -1, shadowColor = -1;
+          fog = -1, tex = -1, shadowColor = -1, viewDir = -1;
   };
   // Static models under one root object, merged into one buffer in the root's space.
   struct StaticGroup {
@@ -178,7 +193,7 @@ class GlRenderer final : public Renderer {
   const Camera* camera_ = nullptr;
   Mat4 viewProj_{1.f};
   Vec3 eye_{0.f};
-  Vec3 camRight_{1.f, 0.f, 0.f}, camUp_{0.f, 1.f, 0.f};
+  Vec3 camRight_{1.f, 0.f, 0.f}, camUp_{0.f, 1.f, 0.f}, camForward_{0.f, 0.f, 1.f};
   Color fogColor_{0.f};
   Vec3 fog_{0.f};
   Vec2 screen_{0.f};
@@ -218,9 +233,10 @@ Result<GlRenderer::Program> GlRenderer::buildProgram(const char* vs, const char*
   gl_.AttachShader(p.id, *v);
   gl_.AttachShader(p.id, *f);
   const std::pair<GLuint, const char*> attribs[] = {
-      {kAttrPos, "aPos"},   {kAttrColor, "aColor"},     {kAttrM0, "aM0"},
-      {kAttrM0 + 1, "aM1"}, {kAttrM0 + 2, "aM2"},       {kAttrM0 + 3, "aM3"},
-      {kAttrUv, "aUv"},     {kAttrOutline, "aOutline"}, {kAttrParams, "aParams"}};
+      {kAttrPos, "aPos"},      {kAttrColor, "aColor"},     {kAttrM0, "aM0"},
+      {kAttrM0 + 1, "aM1"},    {kAttrM0 + 2, "aM2"},       {kAttrM0 + 3, "aM3"},
+      {kAttrUv, "aUv"},        {kAttrOutline, "aOutline"}, {kAttrParams, "aParams"},
+      {kAttrNormal, "aNormal"}};
   for (auto& [loc, name] : attribs) gl_.BindAttribLocation(p.id, loc, name);
   gl_.LinkProgram(p.id);
   gl_.DeleteShader(*v);
@@ -244,6 +260,7 @@ Result<GlRenderer::Program> GlRenderer::buildProgram(const char* vs, const char*
   p.fog = loc("uFog");
   p.tex = loc("uTex");
   p.shadowColor = loc("uShadowColor");
+  p.viewDir = loc("uViewDir");
   return p;
 }
 
@@ -265,15 +282,21 @@ Result<void> GlRenderer::init(GlProcLoader loader, const std::string& fontPath) 
   if (!qd) return qd.error();
   quad_ = *qd;
 
-  // One buffer of corners per shape.
+  // One buffer of corners and face normals per shape.
+  std::vector<MeshVertex> corners;
   for (int i = 0; i < kShapeCount; ++i) {
     const auto& mesh = primitiveMesh(static_cast<Shape>(i));
     const auto si = static_cast<std::size_t>(i);
+    corners.clear();
+    for (std::size_t t = 0; t + 2 < mesh.size(); t += 3) {
+      const Vec3 n = faceNormal(mesh[t], mesh[t + 1], mesh[t + 2]);
+      for (std::size_t k = 0; k < 3; ++k) corners.push_back({mesh[t + k], n});
+    }
     gl_.GenBuffers(1, &shapeVbo_[si]);
     gl_.BindBuffer(kArrayBuffer, shapeVbo_[si]);
-    gl_.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(mesh.size() * sizeof(Vec3)), mesh.data(),
-                   kStaticDraw);
-    shapeVerts_[si] = static_cast<GLsizei>(mesh.size());
+    gl_.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(corners.size() * sizeof(MeshVertex)),
+                   corners.data(), kStaticDraw);
+    shapeVerts_[si] = static_cast<GLsizei>(corners.size());
   }
   gl_.GenVertexArrays(1, &instanceVao_);
   gl_.GenBuffers(1, &instanceVbo_);
@@ -396,6 +419,7 @@ void GlRenderer::setFrameUniforms(const Program& p, const Mat4& viewProj) {
   gl_.Uniform3f(p.fogColor, fogColor_.r, fogColor_.g, fogColor_.b);
   gl_.Uniform3f(p.fog, fog_.x, fog_.y, fog_.z);
   gl_.Uniform3f(p.shadowColor, kShadowColor.x, kShadowColor.y, kShadowColor.z);
+  gl_.Uniform3f(p.viewDir, camForward_.x, camForward_.y, camForward_.z);
   gl_.Uniform1i(p.tex, 0);
 }
 
@@ -432,6 +456,7 @@ void GlRenderer::renderPhase(Scene& scene) {
     const Quat r = ct.rotation();
     camRight_ = r * Vec3(1.f, 0.f, 0.f);
     camUp_ = r * Vec3(0.f, 1.f, 0.f);
+    camForward_ = r * Vec3(0.f, 0.f, 1.f);
     fogColor_ = bg;
     const float fogOn = camera_->fogEnd > camera_->fogStart ? 1.f : 0.f;
     fog_ = Vec3(camera_->fogStart, std::max(camera_->fogEnd, camera_->fogStart + 1e-3f), fogOn);
@@ -498,8 +523,10 @@ GlRenderer::StaticGroup& GlRenderer::groupFor(Transform* root) {
   gl_.BindBuffer(kArrayBuffer, g.vbo);
   gl_.EnableVertexAttribArray(kAttrPos);
   gl_.VertexAttribPointer(kAttrPos, 3, kFloat, 0, sizeof(StaticVertex), offsetPtr(0));
+  gl_.EnableVertexAttribArray(kAttrNormal);
+  gl_.VertexAttribPointer(kAttrNormal, 3, kFloat, 0, sizeof(StaticVertex), offsetPtr(12));
   gl_.EnableVertexAttribArray(kAttrColor);
-  gl_.VertexAttribPointer(kAttrColor, 4, kUnsignedByte, 1, sizeof(StaticVertex), offsetPtr(12));
+  gl_.VertexAttribPointer(kAttrColor, 4, kUnsignedByte, 1, sizeof(StaticVertex), offsetPtr(24));
   gl_.BindVertexArray(0);
   return g;
 }
@@ -585,9 +612,15 @@ void GlRenderer::rebuildGroup(Scene& scene, StaticGroup& g) {
         const Mat4 pm = local * partMatrix(part, 0.f);
         StaticVertex v{};
         for (int k = 0; k < 4; ++k) v.color[k] = toByte(part.color[k]);
-        for (const Vec3& p : primitiveMesh(part.shape)) {
-          v.pos = Vec3(pm * Vec4(p, 1.f));
-          staticScratch_.push_back(v);
+        const auto& mesh = primitiveMesh(part.shape);
+        for (std::size_t t = 0; t + 2 < mesh.size(); t += 3) {
+          const Vec3 p0(pm * Vec4(mesh[t], 1.f)), p1(pm * Vec4(mesh[t + 1], 1.f)),
+              p2(pm * Vec4(mesh[t + 2], 1.f));
+          v.normal = faceNormal(p0, p1, p2);
+          for (const Vec3& p : {p0, p1, p2}) {
+            v.pos = p;
+            staticScratch_.push_back(v);
+          }
         }
       }
     }
@@ -674,6 +707,7 @@ void GlRenderer::drawInstances() {
   gl_.EnableVertexAttribArray(kAttrColor);
   gl_.VertexAttribDivisor(kAttrColor, 1);
   gl_.EnableVertexAttribArray(kAttrPos);
+  gl_.EnableVertexAttribArray(kAttrNormal);
   for (std::size_t s = 0; s < kShapeCount; ++s) {
     const std::size_t n = count[s];
     if (n == 0) continue;
@@ -683,7 +717,8 @@ void GlRenderer::drawInstances() {
       gl_.VertexAttribPointer(kAttrM0 + k, 4, kFloat, 0, stride, offsetPtr(base + k * 16));
     gl_.VertexAttribPointer(kAttrColor, 4, kFloat, 0, stride, offsetPtr(base + 64));
     gl_.BindBuffer(kArrayBuffer, shapeVbo_[s]);
-    gl_.VertexAttribPointer(kAttrPos, 3, kFloat, 0, 12, nullptr);
+    gl_.VertexAttribPointer(kAttrPos, 3, kFloat, 0, sizeof(MeshVertex), offsetPtr(0));
+    gl_.VertexAttribPointer(kAttrNormal, 3, kFloat, 0, sizeof(MeshVertex), offsetPtr(12));
     gl_.DrawArraysInstanced(kTriangles, 0, shapeVerts_[s], static_cast<GLsizei>(n));
     ++stats_.drawCalls;
     stats_.triangles += shapeVerts_[s] / 3 * static_cast<int>(n);

@@ -99,6 +99,20 @@ std::uint8_t toByte(float v) {
   return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.f));
 }
 
+// A driver's log as one line: its line breaks become "; ", trailing blanks go.
+std::string oneLine(const char* log) {
+  std::string s;
+  for (const char* c = log; *c; ++c) {
+    if (*c == '\n' || *c == '\r') {
+      if (!s.empty() && s.back() != ' ') s += "; ";
+    } else {
+      s += *c;
+    }
+  }
+  while (!s.empty() && (s.back() == ' ' || s.back() == ';')) s.pop_back();
+  return s;
+}
+
 const void* offsetPtr(std::size_t bytes) {
   // GL takes buffer offsets through a pointer parameter.
   return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
@@ -115,8 +129,11 @@ class GlRenderer final : public Renderer {
 
   void renderPhase(Scene& scene) override;
   void onObjectDestroyed(GameObject& obj) override {
+    // One-shot sound objects come and go all the time: only a static model's end matters.
+    const Model* m = obj.getComponent<Model>();
+    const bool staticModel = m && m->isStatic;
     for (auto& g : groups_) {
-      g.dirty = true;
+      if (staticModel) g.dirty = true;
       if (g.root == &obj.transform()) g.root = nullptr;
     }
   }
@@ -164,7 +181,8 @@ class GlRenderer final : public Renderer {
 
   bool es_;
   Api gl_;
-  bool ready_ = false;
+  bool loaded_ = false;  // every entry point found
+  bool ready_ = false;   // everything made: frames can be drawn
   Program lit_, shadow_, quad_;
   std::array<GLuint, kShapeCount> shapeVbo_{};
   std::array<GLsizei, kShapeCount> shapeVerts_{};
@@ -215,7 +233,7 @@ Result<GLuint> GlRenderer::compile(GLenum kind, const char* body) {
     char log[1024] = {};
     gl_.GetShaderInfoLog(s, sizeof log, nullptr, log);
     gl_.DeleteShader(s);
-    return Error{std::string("renderer: a shader does not compile: ") + log};
+    return Error{std::string("renderer: a shader does not compile: ") + oneLine(log)};
   }
   return s;
 }
@@ -247,7 +265,7 @@ Result<GlRenderer::Program> GlRenderer::buildProgram(const char* vs, const char*
     char log[1024] = {};
     gl_.GetProgramInfoLog(p.id, sizeof log, nullptr, log);
     gl_.DeleteProgram(p.id);
-    return Error{std::string("renderer: a shader program does not link: ") + log};
+    return Error{std::string("renderer: a shader program does not link: ") + oneLine(log)};
   }
   auto loc = [&](const char* n) { return gl_.GetUniformLocation(p.id, n); };
   p.viewProj = loc("uViewProj");
@@ -267,6 +285,7 @@ Result<GlRenderer::Program> GlRenderer::buildProgram(const char* vs, const char*
 Result<void> GlRenderer::init(GlProcLoader loader, const std::string& fontPath) {
   if (const char* missing = gl_.load(loader))
     return Error{std::string("renderer: the GL context lacks ") + missing};
+  loaded_ = true;
   if (!fontPath.empty()) {
     auto f = Font::load(fontPath);
     if (!f) return f.error();
@@ -391,7 +410,9 @@ Result<void> GlRenderer::init(GlProcLoader loader, const std::string& fontPath) 
 }
 
 void GlRenderer::release() {
-  if (!ready_) return;
+  // Also after a failed init: names never made are 0, which GL ignores.
+  if (!loaded_) return;
+  loaded_ = false;
   for (auto& g : groups_) {
     gl_.DeleteBuffers(1, &g.vbo);
     gl_.DeleteVertexArrays(1, &g.vao);

@@ -410,4 +410,50 @@ void BM_BusyLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyLevelFrame)->Unit(benchmark::kMillisecond);
 
+// The same level's frame without a renderer: the share of the frame that is not drawing.
+void BM_BusyLevelFrameWithoutDrawing(benchmark::State& state) {
+  Busy busy;
+  for (int i = 0; i < 120; ++i) busy.scene.frame(1.f / 60.f);
+  for (auto _ : state) busy.scene.frame(1.f / 60.f);
+}
+BENCHMARK(BM_BusyLevelFrameWithoutDrawing)->Unit(benchmark::kMillisecond);
+
+// Creating the renderer in a fresh context: shaders, buffers, the font's atlas baked and
+// uploaded. Part of the time to the first frame.
+void BM_CreateRenderer(benchmark::State& state) {
+  auto& gl = context();
+  if (!gl.ok()) {
+    state.SkipWithError(gl.why().c_str());
+    return;
+  }
+  const std::string font = std::string(CASHLAP_CONTENT_DIR) + "/fonts/DejaVuSans-Bold.ttf";
+  for (auto _ : state) {
+    auto made = eng::makeGlRenderer(test::GlContext::loader(), false, font);
+    if (!made) {
+      state.SkipWithError(made.error().message.c_str());
+      return;
+    }
+    gl.finish();
+  }
+}
+BENCHMARK(BM_CreateRenderer)->Unit(benchmark::kMillisecond);
+
+// The same without text: what the renderer itself costs to set up.
+void BM_CreateRendererWithoutFont(benchmark::State& state) {
+  auto& gl = context();
+  if (!gl.ok()) {
+    state.SkipWithError(gl.why().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    auto made = eng::makeGlRenderer(test::GlContext::loader(), false, "");
+    if (!made) {
+      state.SkipWithError(made.error().message.c_str());
+      return;
+    }
+    gl.finish();
+  }
+}
+BENCHMARK(BM_CreateRendererWithoutFont)->Unit(benchmark::kMillisecond);
+
 }  // namespace

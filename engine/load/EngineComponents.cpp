@@ -19,6 +19,7 @@
 #include "engine/render/UiText.h"
 #include "engine/render/UiTextLabel.h"
 #include "engine/render/WorldTextLabel.h"
+#include "engine/render/UiSafeArea.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace eng {

@@ -55,9 +55,24 @@ static_assert(sizeof(Instance) == 80);
 
 struct StaticVertex {
   Vec3 pos;
+  Vec3 normal;
   std::uint8_t color[4];
 };
-static_assert(sizeof(StaticVertex) == 16);
+static_assert(sizeof(StaticVertex) == 28);
+
+// A corner of a shape's mesh with its face's normal (every corner belongs to one triangle,
+// so the normal is per face: flat shading).
+struct MeshVertex {
+  Vec3 pos;
+  Vec3 normal;
+};
+static_assert(sizeof(MeshVertex) == 24);
+
+Vec3 faceNormal(Vec3 a, Vec3 b, Vec3 c) {
+  const Vec3 n = glm::cross(b - a, c - a);
+  const float len = glm::length(n);
+  return len > 0.f ? n / len : Vec3(0.f, 1.f, 0.f);
+}
 
 struct ShadowInstance {
   Vec4 centerRadius;
@@ -75,14 +90,37 @@ static_assert(sizeof(QuadVertex) == 68);
 
 enum QuadMode : int { kModeImage = 0, kModeGlyph = 1, kModeDisc = 2, kModeStar = 3, kModeNote = 4 };
 
+// Which program draws a quad: each kind has a fragment shader of its own, so that a pixel of
+// an image pays nothing for the glyph and particle shapes.
+enum QuadKind : int { kKindImage = 0, kKindGlyph = 1, kKindParticle = 2 };
+
+QuadKind kindOf(float mode) {
+  return mode < 0.5f ? kKindImage : (mode < 1.5f ? kKindGlyph : kKindParticle);
+}
+
 struct QuadBatch {
   GLuint texture;
+  QuadKind kind;
   std::size_t first;  // quad index
   std::size_t count;
 };
 
 std::uint8_t toByte(float v) {
   return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.f));
+}
+
+// A driver's log as one line: its line breaks become "; ", trailing blanks go.
+std::string oneLine(const char* log) {
+  std::string s;
+  for (const char* c = log; *c; ++c) {
+    if (*c == '\n' || *c == '\r') {
+      if (!s.empty() && s.back() != ' ') s += "; ";
+    } else {
+      s += *c;
+    }
+  }
+  while (!s.empty() && (s.back() == ' ' || s.back() == ';')) s.pop_back();
+  return s;
 }
 
 const void* offsetPtr(std::size_t bytes) {
@@ -101,8 +139,11 @@ class GlRenderer final : public Renderer {
 
   void renderPhase(Scene& scene) override;
   void onObjectDestroyed(GameObject& obj) override {
+    // One-shot sound objects come and go all the time: only a static model's end matters.
+    const Model* m = obj.getComponent<Model>();
+    const bool staticModel = m && m->isStatic;
     for (auto& g : groups_) {
-      g.dirty = true;
+      if (staticModel) g.dirty = true;
       if (g.root == &obj.transform()) g.root = nullptr;
     }
   }
@@ -113,7 +154,7 @@ class GlRenderer final : public Renderer {
   struct Program {
     GLuint id = 0;
     GLint viewProj = -1, eye = -1, sunDir = -1, sunColor = -1, sky = -1, ground = -1, fogColor = -1,
-          fog = -1, tex = -1, shadowColor = -1;
+          fog = -1, tex = -1, shadowColor = -1, viewDir = -1;
   };
   // Static models under one root object, merged into one buffer in the root's space.
   struct StaticGroup {
@@ -150,8 +191,10 @@ class GlRenderer final : public Renderer {
 
   bool es_;
   Api gl_;
-  bool ready_ = false;
-  Program lit_, shadow_, quad_;
+  bool loaded_ = false;  // every entry point found
+  bool ready_ = false;   // everything made: frames can be drawn
+  Program lit_, shadow_;
+  std::array<Program, 3> quad_{};  // by QuadKind
   std::array<GLuint, kShapeCount> shapeVbo_{};
   std::array<GLsizei, kShapeCount> shapeVerts_{};
   GLuint instanceVao_ = 0, instanceVbo_ = 0;
@@ -166,7 +209,9 @@ class GlRenderer final : public Renderer {
 
   std::vector<StaticGroup> groups_;
   std::vector<StaticVertex> staticScratch_;
-  std::array<std::vector<Instance>, kShapeCount> instances_;
+  // Moving parts as collected (any shape order), then sorted by shape for upload.
+  std::vector<Instance> instances_;
+  std::vector<std::uint8_t> instanceShapes_;
   std::vector<Instance> instanceUpload_;
   std::vector<ShadowInstance> shadows_;
   std::vector<QuadVertex> quads_;
@@ -177,7 +222,7 @@ class GlRenderer final : public Renderer {
   const Camera* camera_ = nullptr;
   Mat4 viewProj_{1.f};
   Vec3 eye_{0.f};
-  Vec3 camRight_{1.f, 0.f, 0.f}, camUp_{0.f, 1.f, 0.f};
+  Vec3 camRight_{1.f, 0.f, 0.f}, camUp_{0.f, 1.f, 0.f}, camForward_{0.f, 0.f, 1.f};
   Color fogColor_{0.f};
   Vec3 fog_{0.f};
   Vec2 screen_{0.f};
@@ -199,7 +244,7 @@ Result<GLuint> GlRenderer::compile(GLenum kind, const char* body) {
     char log[1024] = {};
     gl_.GetShaderInfoLog(s, sizeof log, nullptr, log);
     gl_.DeleteShader(s);
-    return Error{std::string("renderer: a shader does not compile: ") + log};
+    return Error{std::string("renderer: a shader does not compile: ") + oneLine(log)};
   }
   return s;
 }
@@ -217,9 +262,10 @@ Result<GlRenderer::Program> GlRenderer::buildProgram(const char* vs, const char*
   gl_.AttachShader(p.id, *v);
   gl_.AttachShader(p.id, *f);
   const std::pair<GLuint, const char*> attribs[] = {
-      {kAttrPos, "aPos"},   {kAttrColor, "aColor"},     {kAttrM0, "aM0"},
-      {kAttrM0 + 1, "aM1"}, {kAttrM0 + 2, "aM2"},       {kAttrM0 + 3, "aM3"},
-      {kAttrUv, "aUv"},     {kAttrOutline, "aOutline"}, {kAttrParams, "aParams"}};
+      {kAttrPos, "aPos"},      {kAttrColor, "aColor"},     {kAttrM0, "aM0"},
+      {kAttrM0 + 1, "aM1"},    {kAttrM0 + 2, "aM2"},       {kAttrM0 + 3, "aM3"},
+      {kAttrUv, "aUv"},        {kAttrOutline, "aOutline"}, {kAttrParams, "aParams"},
+      {kAttrNormal, "aNormal"}};
   for (auto& [loc, name] : attribs) gl_.BindAttribLocation(p.id, loc, name);
   gl_.LinkProgram(p.id);
   gl_.DeleteShader(*v);
@@ -230,7 +276,7 @@ Result<GlRenderer::Program> GlRenderer::buildProgram(const char* vs, const char*
     char log[1024] = {};
     gl_.GetProgramInfoLog(p.id, sizeof log, nullptr, log);
     gl_.DeleteProgram(p.id);
-    return Error{std::string("renderer: a shader program does not link: ") + log};
+    return Error{std::string("renderer: a shader program does not link: ") + oneLine(log)};
   }
   auto loc = [&](const char* n) { return gl_.GetUniformLocation(p.id, n); };
   p.viewProj = loc("uViewProj");
@@ -243,12 +289,14 @@ Result<GlRenderer::Program> GlRenderer::buildProgram(const char* vs, const char*
   p.fog = loc("uFog");
   p.tex = loc("uTex");
   p.shadowColor = loc("uShadowColor");
+  p.viewDir = loc("uViewDir");
   return p;
 }
 
 Result<void> GlRenderer::init(GlProcLoader loader, const std::string& fontPath) {
   if (const char* missing = gl_.load(loader))
     return Error{std::string("renderer: the GL context lacks ") + missing};
+  loaded_ = true;
   if (!fontPath.empty()) {
     auto f = Font::load(fontPath);
     if (!f) return f.error();
@@ -260,19 +308,28 @@ Result<void> GlRenderer::init(GlProcLoader loader, const std::string& fontPath) 
   auto sh = buildProgram(kShadowVertex, kShadowFragment);
   if (!sh) return sh.error();
   shadow_ = *sh;
-  auto qd = buildProgram(kQuadVertex, kQuadFragment);
-  if (!qd) return qd.error();
-  quad_ = *qd;
+  const char* quadFragments[3] = {kQuadImageFragment, kQuadGlyphFragment, kQuadParticleFragment};
+  for (std::size_t k = 0; k < 3; ++k) {
+    auto qd = buildProgram(kQuadVertex, quadFragments[k]);
+    if (!qd) return qd.error();
+    quad_[k] = *qd;
+  }
 
-  // One buffer of corners per shape.
+  // One buffer of corners and face normals per shape.
+  std::vector<MeshVertex> corners;
   for (int i = 0; i < kShapeCount; ++i) {
     const auto& mesh = primitiveMesh(static_cast<Shape>(i));
     const auto si = static_cast<std::size_t>(i);
+    corners.clear();
+    for (std::size_t t = 0; t + 2 < mesh.size(); t += 3) {
+      const Vec3 n = faceNormal(mesh[t], mesh[t + 1], mesh[t + 2]);
+      for (std::size_t k = 0; k < 3; ++k) corners.push_back({mesh[t + k], n});
+    }
     gl_.GenBuffers(1, &shapeVbo_[si]);
     gl_.BindBuffer(kArrayBuffer, shapeVbo_[si]);
-    gl_.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(mesh.size() * sizeof(Vec3)), mesh.data(),
-                   kStaticDraw);
-    shapeVerts_[si] = static_cast<GLsizei>(mesh.size());
+    gl_.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(corners.size() * sizeof(MeshVertex)),
+                   corners.data(), kStaticDraw);
+    shapeVerts_[si] = static_cast<GLsizei>(corners.size());
   }
   gl_.GenVertexArrays(1, &instanceVao_);
   gl_.GenBuffers(1, &instanceVbo_);
@@ -354,8 +411,9 @@ Result<void> GlRenderer::init(GlProcLoader loader, const std::string& fontPath) 
   }
   images_.reserve(64);
   glyphs_.reserve(256);
-  for (auto& v : instances_) v.reserve(kMaxInstances);
-  instanceUpload_.reserve(kMaxInstances);
+  instances_.reserve(kMaxInstances);
+  instanceShapes_.reserve(kMaxInstances);
+  instanceUpload_.resize(kMaxInstances);
   shadows_.reserve(kMaxShadows);
   quads_.reserve(kMaxQuads * 4);
   batches_.reserve(kMaxBatches);
@@ -366,7 +424,9 @@ Result<void> GlRenderer::init(GlProcLoader loader, const std::string& fontPath) 
 }
 
 void GlRenderer::release() {
-  if (!ready_) return;
+  // Also after a failed init: names never made are 0, which GL ignores.
+  if (!loaded_) return;
+  loaded_ = false;
   for (auto& g : groups_) {
     gl_.DeleteBuffers(1, &g.vbo);
     gl_.DeleteVertexArrays(1, &g.vao);
@@ -379,7 +439,8 @@ void GlRenderer::release() {
   gl_.DeleteTextures(1, &whiteTex_);
   if (fontTex_) gl_.DeleteTextures(1, &fontTex_);
   for (auto& [img, tex] : images_) gl_.DeleteTextures(1, &tex);
-  for (const Program* p : {&lit_, &shadow_, &quad_}) gl_.DeleteProgram(p->id);
+  for (const Program* p : {&lit_, &shadow_, &quad_[0], &quad_[1], &quad_[2]})
+    gl_.DeleteProgram(p->id);
   ready_ = false;
 }
 
@@ -394,6 +455,7 @@ void GlRenderer::setFrameUniforms(const Program& p, const Mat4& viewProj) {
   gl_.Uniform3f(p.fogColor, fogColor_.r, fogColor_.g, fogColor_.b);
   gl_.Uniform3f(p.fog, fog_.x, fog_.y, fog_.z);
   gl_.Uniform3f(p.shadowColor, kShadowColor.x, kShadowColor.y, kShadowColor.z);
+  gl_.Uniform3f(p.viewDir, camForward_.x, camForward_.y, camForward_.z);
   gl_.Uniform1i(p.tex, 0);
 }
 
@@ -430,6 +492,7 @@ void GlRenderer::renderPhase(Scene& scene) {
     const Quat r = ct.rotation();
     camRight_ = r * Vec3(1.f, 0.f, 0.f);
     camUp_ = r * Vec3(0.f, 1.f, 0.f);
+    camForward_ = r * Vec3(0.f, 0.f, 1.f);
     fogColor_ = bg;
     const float fogOn = camera_->fogEnd > camera_->fogStart ? 1.f : 0.f;
     fog_ = Vec3(camera_->fogStart, std::max(camera_->fogEnd, camera_->fogStart + 1e-3f), fogOn);
@@ -496,8 +559,10 @@ GlRenderer::StaticGroup& GlRenderer::groupFor(Transform* root) {
   gl_.BindBuffer(kArrayBuffer, g.vbo);
   gl_.EnableVertexAttribArray(kAttrPos);
   gl_.VertexAttribPointer(kAttrPos, 3, kFloat, 0, sizeof(StaticVertex), offsetPtr(0));
+  gl_.EnableVertexAttribArray(kAttrNormal);
+  gl_.VertexAttribPointer(kAttrNormal, 3, kFloat, 0, sizeof(StaticVertex), offsetPtr(12));
   gl_.EnableVertexAttribArray(kAttrColor);
-  gl_.VertexAttribPointer(kAttrColor, 4, kUnsignedByte, 1, sizeof(StaticVertex), offsetPtr(12));
+  gl_.VertexAttribPointer(kAttrColor, 4, kUnsignedByte, 1, sizeof(StaticVertex), offsetPtr(24));
   gl_.BindVertexArray(0);
   return g;
 }
@@ -520,7 +585,8 @@ std::uint64_t mixSignature(std::uint64_t s, const void* p) {
 }
 
 void GlRenderer::collect(Scene& scene) {
-  for (auto& v : instances_) v.clear();
+  instances_.clear();
+  instanceShapes_.clear();
   shadows_.clear();
   for (auto& g : groups_) {
     g.seen = 0;
@@ -582,9 +648,15 @@ void GlRenderer::rebuildGroup(Scene& scene, StaticGroup& g) {
         const Mat4 pm = local * partMatrix(part, 0.f);
         StaticVertex v{};
         for (int k = 0; k < 4; ++k) v.color[k] = toByte(part.color[k]);
-        for (const Vec3& p : primitiveMesh(part.shape)) {
-          v.pos = Vec3(pm * Vec4(p, 1.f));
-          staticScratch_.push_back(v);
+        const auto& mesh = primitiveMesh(part.shape);
+        for (std::size_t t = 0; t + 2 < mesh.size(); t += 3) {
+          const Vec3 p0(pm * Vec4(mesh[t], 1.f)), p1(pm * Vec4(mesh[t + 1], 1.f)),
+              p2(pm * Vec4(mesh[t + 2], 1.f));
+          v.normal = faceNormal(p0, p1, p2);
+          for (const Vec3& p : {p0, p1, p2}) {
+            v.pos = p;
+            staticScratch_.push_back(v);
+          }
         }
       }
     }
@@ -618,45 +690,50 @@ void GlRenderer::addModelInstances(const Model& m, double now) {
   bool posed = false;
   for (const auto& p : m.parts)
     if (p.pose != PoseSlot::None) posed = true;
-  if (posed && !m.runStates.empty()) {
+  if (!m.runStates.empty() || !m.fallStates.empty()) {
     const Animator* anim = nullptr;
     for (Transform* t = &m.transform(); t && !anim; t = t->parent())
       anim = t->gameObject().getComponent<Animator>();
     if (anim) {
       const std::string& state = anim->currentState();
-      for (const auto& s : m.runStates)
-        if (s == state) {
-          const double phase = now * static_cast<double>(m.strideRate) * 2.0 * std::numbers::pi;
-          swing = static_cast<float>(std::sin(phase));
-          // Two bobs per stride: the body rises as each foot pushes off.
-          world = world * glm::translate(Mat4(1.f), Vec3(0.f, 0.06f * std::abs(swing), 0.f));
-          break;
-        }
+      auto in = [&](const std::vector<std::string>& states) {
+        for (const auto& s : states)
+          if (s == state) return true;
+        return false;
+      };
+      if (posed && in(m.runStates)) {
+        const double phase = now * static_cast<double>(m.strideRate) * 2.0 * std::numbers::pi;
+        swing = static_cast<float>(std::sin(phase));
+        // Two bobs per stride: the body rises as each foot pushes off.
+        world = world * glm::translate(Mat4(1.f), Vec3(0.f, 0.06f * std::abs(swing), 0.f));
+      } else if (in(m.fallStates)) {
+        world = world * glm::rotate(Mat4(1.f), glm::radians(-90.f), Vec3(1.f, 0.f, 0.f));
+      }
     }
   }
   for (const ModelPart& part : m.parts) {
-    auto& bucket = instances_[static_cast<std::size_t>(part.shape)];
-    if (instanceUpload_.size() + bucket.size() >= kMaxInstances) return;
+    if (instances_.size() >= kMaxInstances) return;
+    if (static_cast<std::size_t>(part.shape) >= kShapeCount) continue;  // not a shape
     Color c = part.material ? part.material->color() : part.color;
-    bucket.push_back({world * partMatrix(part, swing), c});
+    instances_.push_back({world * partMatrix(part, swing), c});
+    instanceShapes_.push_back(static_cast<std::uint8_t>(part.shape));
   }
 }
 
 void GlRenderer::drawInstances() {
-  instanceUpload_.clear();
-  std::array<std::size_t, kShapeCount> first{};
-  for (std::size_t s = 0; s < kShapeCount; ++s) {
-    first[s] = instanceUpload_.size();
-    for (const Instance& i : instances_[s])
-      if (instanceUpload_.size() < kMaxInstances) instanceUpload_.push_back(i);
-  }
-  if (instanceUpload_.empty()) return;
+  if (instances_.empty()) return;
+  // A counting sort by shape, so that each shape's instances are one range of the buffer.
+  std::array<std::size_t, kShapeCount> count{}, first{};
+  for (std::uint8_t sh : instanceShapes_) ++count[sh];
+  for (std::size_t s = 1; s < kShapeCount; ++s) first[s] = first[s - 1] + count[s - 1];
+  std::array<std::size_t, kShapeCount> next = first;
+  for (std::size_t i = 0; i < instances_.size(); ++i)
+    instanceUpload_[next[instanceShapes_[i]]++] = instances_[i];
   gl_.BindVertexArray(instanceVao_);
   gl_.BindBuffer(kArrayBuffer, instanceVbo_);
   gl_.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(kMaxInstances * sizeof(Instance)), nullptr,
                  kStreamDraw);
-  gl_.BufferSubData(kArrayBuffer, 0,
-                    static_cast<GLsizeiptr>(instanceUpload_.size() * sizeof(Instance)),
+  gl_.BufferSubData(kArrayBuffer, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
                     instanceUpload_.data());
   const auto stride = static_cast<GLsizei>(sizeof(Instance));
   for (unsigned k = 0; k < 4; ++k) {
@@ -666,8 +743,9 @@ void GlRenderer::drawInstances() {
   gl_.EnableVertexAttribArray(kAttrColor);
   gl_.VertexAttribDivisor(kAttrColor, 1);
   gl_.EnableVertexAttribArray(kAttrPos);
+  gl_.EnableVertexAttribArray(kAttrNormal);
   for (std::size_t s = 0; s < kShapeCount; ++s) {
-    const std::size_t n = std::min(instances_[s].size(), instanceUpload_.size() - first[s]);
+    const std::size_t n = count[s];
     if (n == 0) continue;
     const std::size_t base = first[s] * sizeof(Instance);
     gl_.BindBuffer(kArrayBuffer, instanceVbo_);
@@ -675,7 +753,8 @@ void GlRenderer::drawInstances() {
       gl_.VertexAttribPointer(kAttrM0 + k, 4, kFloat, 0, stride, offsetPtr(base + k * 16));
     gl_.VertexAttribPointer(kAttrColor, 4, kFloat, 0, stride, offsetPtr(base + 64));
     gl_.BindBuffer(kArrayBuffer, shapeVbo_[s]);
-    gl_.VertexAttribPointer(kAttrPos, 3, kFloat, 0, 12, nullptr);
+    gl_.VertexAttribPointer(kAttrPos, 3, kFloat, 0, sizeof(MeshVertex), offsetPtr(0));
+    gl_.VertexAttribPointer(kAttrNormal, 3, kFloat, 0, sizeof(MeshVertex), offsetPtr(12));
     gl_.DrawArraysInstanced(kTriangles, 0, shapeVerts_[s], static_cast<GLsizei>(n));
     ++stats_.drawCalls;
     stats_.triangles += shapeVerts_[s] / 3 * static_cast<int>(n);
@@ -703,10 +782,11 @@ void GlRenderer::pushQuad(const std::array<Vec3, 4>& corners, Rect uv, Color col
                           Vec4 params, GLuint texture) {
   if (quads_.size() + 4 > kMaxQuads * 4) return;
   const std::size_t q = quads_.size() / 4;
-  if (batches_.empty() || batches_.back().texture != texture ||
+  const QuadKind kind = kindOf(params.x);
+  if (batches_.empty() || batches_.back().texture != texture || batches_.back().kind != kind ||
       (batches_.back().first < uiStart_ && q >= uiStart_)) {
     if (batches_.size() >= kMaxBatches) return;
-    batches_.push_back({texture, q, 0});
+    batches_.push_back({texture, kind, q, 0});
   }
   ++batches_.back().count;
   // Corners: bottom-left, bottom-right, top-right, top-left; uv.min is the top-left texel
@@ -836,11 +916,16 @@ void GlRenderer::drawQuads(std::size_t fromBatch, std::size_t toBatch, const Mat
                            bool world) {
   if (fromBatch >= toBatch) return;
   gl_.BindVertexArray(quadVao_);
-  setFrameUniforms(quad_, viewProj);
-  if (!world) gl_.Uniform3f(quad_.fog, 0.f, 1.f, 0.f);
   gl_.ActiveTexture(kTexture0);
+  int current = -1;
   for (std::size_t b = fromBatch; b < toBatch; ++b) {
     const QuadBatch& qb = batches_[b];
+    if (qb.kind != current) {
+      current = qb.kind;
+      const Program& p = quad_[static_cast<std::size_t>(qb.kind)];
+      setFrameUniforms(p, viewProj);
+      if (!world) gl_.Uniform3f(p.fog, 0.f, 1.f, 0.f);
+    }
     gl_.BindTexture(kTexture2D, qb.texture);
     gl_.DrawElements(kTriangles, static_cast<GLsizei>(qb.count * 6), kUnsignedInt,
                      offsetPtr(qb.first * 6 * sizeof(std::uint32_t)));

@@ -8,13 +8,17 @@
 
 #include "engine/load/EngineComponents.h"
 #include "engine/load/SceneLoader.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteImage.h"
 #include "engine/render/TextLabel.h"
 #include "engine/render/UiCanvas.h"
+#include "engine/render/UiImage.h"
 #include "engine/render/UiRect.h"
 #include "engine/render/UiText.h"
 #include "engine/render/WorldTextLabel.h"
@@ -67,6 +71,24 @@ TEST_P(GlRendererDialects, DrawsTheSceneInItsColoursAtTheProjectedPixels) {
   rig.frame();
   EXPECT_TRUE(near(rig.at(rig.project(cam, Vec3(0.f, 2.f, 0.f))), srgb(kSky), 2))
       << rig.at(rig.project(cam, Vec3(0.f, 2.f, 0.f)));
+  // Every kind of thing drawn at once, then no call may have been refused in this dialect.
+  auto* img = rig.ts.scene.assets().add("Ring", std::make_unique<eng::SpriteImage>());
+  img->shape = eng::ImageShape::Ring;
+  rig.ts.add<eng::Sprite>("Sprite").image = img;
+  rig.ts.add<eng::WorldTextLabel>("Label").text = "Hi";
+  auto& fx = rig.ts.add<eng::ParticleEffect>("Stars");
+  fx.style = eng::ParticleStyle::Stars;
+  auto& canvas = rig.ts.add<eng::UiCanvas>("Canvas");
+  rig.ts.add<eng::UiRect>("Icon", &canvas.gameObject())
+      .gameObject()
+      .addComponent<eng::UiImage>()
+      .sprite = img;
+  rig.ts.add<eng::UiText>("Text", &canvas.gameObject()).text = "Go";
+  rig.ts.awake();
+  fx.play();
+  rig.frame();
+  EXPECT_GE(rig.renderer->stats().drawCalls, 6);
+  EXPECT_EQ(rig.gl.error(), 0u) << "every call was valid in this dialect";
 }
 
 INSTANTIATE_TEST_SUITE_P(CoreAndEs, GlRendererDialects, ::testing::Values(false, true),
@@ -107,6 +129,32 @@ TEST(GlRenderer, StaticModelsShareOneDrawCallAndLeaveItWhenSwitchedOff) {
   EXPECT_EQ(rig.renderer->stats().drawCalls, 1 + 2);
 }
 
+// The pose follows the Animator of the model's object or of an ancestor: a runner in a fall
+// state lies on its back, its head where its back was.
+TEST(GlRenderer, ARunnerInAFallStateLiesOnItsBack) {
+  GlRig rig;
+  SKIP_WITHOUT_GL(rig);
+  auto& cam = rig.camera(Vec3(6.f, 1.f, 0.f), Vec3(0.f, 1.f, 0.f));  // from the side
+  cam.background = Color(0.f, 0.f, 0.f, 1.f);
+  auto& anim = rig.ts.add<eng::Animator>("Runner");
+  anim.states = {"Run", "Hit"};
+  auto& m = rig.model("Body", eng::Shape::Box, Vec3(0.f), Vec3(0.3f, 1.8f, 0.3f), kDanger, false,
+                      &anim.gameObject());
+  m.parts[0].position = Vec3(0.f, 0.9f, 0.f);
+  m.runStates = {"Run"};
+  m.fallStates = {"Hit"};
+  anim.setTrigger("Run");
+  rig.frame();
+  const Vec3 head(0.f, 1.7f, 0.f), lyingHead(0.f, 0.1f, -1.7f);
+  auto red = [](Pixel p) { return p.r > 80 && p.r > p.g + 40; };  // a face turned from the sun
+  EXPECT_TRUE(red(rig.at(rig.project(cam, head)))) << "standing " << rig.at(rig.project(cam, head));
+  EXPECT_TRUE(near(rig.at(rig.project(cam, lyingHead)), Pixel{}, 2));
+  anim.setTrigger("Hit");
+  rig.frame();
+  EXPECT_TRUE(near(rig.at(rig.project(cam, head)), Pixel{}, 2)) << "fallen";
+  EXPECT_TRUE(red(rig.at(rig.project(cam, lyingHead)))) << rig.at(rig.project(cam, lyingHead));
+}
+
 // Counts pixels brighter than `level` in every channel, inside and outside a rectangle.
 struct Bright {
   int inside = 0, outside = 0;
@@ -142,6 +190,52 @@ TEST(GlRenderer, UiTextPutsGlyphPixelsInsideItsRectangleOverTheWorld) {
   const Bright b = countBright(rig, px);
   EXPECT_GT(b.inside, 300) << "glyph pixels inside the label";
   EXPECT_EQ(b.outside, 0) << "glyph pixels outside the label";
+}
+
+// An image shows the way up its pixels say (row 0 at the top), on screen as in the world.
+TEST(GlRenderer, ImagesShowTheirTopRowsAtTheTop) {
+  GlRig rig(false, 200, 200);
+  SKIP_WITHOUT_GL(rig);
+  auto& cam = rig.camera(Vec3(0.f, 0.f, -10.f), Vec3(0.f));
+  cam.background = Color(0.f, 0.f, 0.f, 1.f);
+  auto* tri = rig.ts.scene.assets().add("Tri", std::make_unique<eng::SpriteImage>());
+  tri->shape = eng::ImageShape::Triangle;
+  // Which half of the generated picture holds more of the shape.
+  const eng::ImagePixels& px = tri->pixels();
+  long topAlpha = 0, bottomAlpha = 0;
+  for (int y = 0; y < px.height; ++y)
+    for (int x = 0; x < px.width; ++x)
+      (y < px.height / 2 ? topAlpha : bottomAlpha) +=
+          px.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(px.width) +
+                   static_cast<std::size_t>(x)) *
+                      4 +
+                  3];
+  ASSERT_NE(topAlpha, bottomAlpha) << "the test needs a shape that is not symmetric";
+  auto& canvas = rig.ts.add<eng::UiCanvas>("Canvas");
+  canvas.referenceResolution = Vec2(200.f);
+  auto& icon = rig.ts.add<eng::UiRect>("Icon", &canvas.gameObject());
+  icon.setAnchor(Vec2(0.25f, 0.5f));
+  icon.size = Vec2(80.f);
+  icon.gameObject().addComponent<eng::UiImage>().sprite = tri;
+  auto& sprite = rig.ts.add<eng::Sprite>("Sign");  // the same image standing in the world
+  sprite.image = tri;
+  sprite.transform().setPosition(Vec3(2.f, 0.f, 0.f));  // on the right: the camera faces +Z
+  sprite.transform().setLocalScale(Vec3(3.f));
+  rig.ts.awake();
+  rig.frame();
+  auto halves = [&](int x0, int x1, int y0, int y1) {
+    long top = 0, bottom = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) (y >= (y0 + y1) / 2 ? top : bottom) += rig.at(x, y).r;
+    return std::pair(top, bottom);
+  };
+  const auto [uiTop, uiBottom] = halves(10, 90, 60, 140);
+  EXPECT_EQ(uiTop > uiBottom, topAlpha > bottomAlpha) << "UI " << uiTop << " / " << uiBottom;
+  const Vec2 c = rig.project(cam, Vec3(2.f, 0.f, 0.f));
+  const int cx = static_cast<int>(c.x), cy = static_cast<int>(c.y);
+  ASSERT_GT(cx, 100) << "world +X is on the right of a camera looking along +Z";
+  const auto [wTop, wBottom] = halves(cx - 25, std::min(cx + 25, 200), cy - 25, cy + 25);
+  EXPECT_EQ(wTop > wBottom, topAlpha > bottomAlpha) << "world " << wTop << " / " << wBottom;
 }
 
 TEST(GlRenderer, WorldTextStandsAtItsObjectFacingTheCamera) {

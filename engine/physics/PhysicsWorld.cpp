@@ -58,8 +58,10 @@ void PhysicsWorld::Impl::syncBeforeStep() {
             poseOf(obj.transform()) * btTransform(btQuaternion::getIdentity(), be->com);
         be->body->setWorldTransform(bodyWorld);
         // A kinematic body moves (Bullet derives its velocity from the step's motion and it
-        // pushes what it meets); dynamic and all-frozen bodies are teleported.
-        if (be->mode != BodyMode::Kinematic) be->body->setInterpolationWorldTransform(bodyWorld);
+        // pushes what it meets), unless it has just entered the world; dynamic and all-frozen
+        // bodies are teleported.
+        if (be->mode != BodyMode::Kinematic || be->placed)
+          be->body->setInterpolationWorldTransform(bodyWorld);
         if (be->mode == BodyMode::Dynamic) {
           be->body->setCenterOfMassTransform(bodyWorld);
           be->body->activate(true);
@@ -72,9 +74,11 @@ void PhysicsWorld::Impl::syncBeforeStep() {
       // Kinematic motion keeps its previous pose for the velocity of this step.
       const btTransform before = be->body->getWorldTransform();
       registry.rebuildBody(*be);
-      if (be->mode == BodyMode::Kinematic) be->body->setInterpolationWorldTransform(before);
+      if (be->mode == BodyMode::Kinematic && !be->placed)
+        be->body->setInterpolationWorldTransform(before);
       if (be->mode == BodyMode::Dynamic) be->body->activate(true);
     }
+    be->placed = false;
   }
   // Triggers follow their bodies.
   for (ColliderEntry* t : registry.triggers)
@@ -84,6 +88,8 @@ void PhysicsWorld::Impl::syncBeforeStep() {
     ColliderEntry* e = registry.standalone[i];
     const Transform& tr = e->collider->transform();
     const std::uint64_t sig = chainSig(&tr, nullptr);
+    const bool placed = e->placed;
+    e->placed = false;
     if (sig == e->sig) continue;
     e->sig = sig;
     const btTransform before = e->object->getWorldTransform();
@@ -95,7 +101,8 @@ void PhysicsWorld::Impl::syncBeforeStep() {
       registry.addOwnObject(*e, nullptr);
     }
     e->object->setCollisionShape(e->shape);
-    e->object->setInterpolationWorldTransform(before);
+    // Just entered the world: placed there, so no velocity from the old pose.
+    e->object->setInterpolationWorldTransform(placed ? w : before);
     e->object->setWorldTransform(w);
   }
 }

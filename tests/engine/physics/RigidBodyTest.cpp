@@ -280,6 +280,62 @@ TEST(RigidBody, KinematicBodyIgnoresGravityAndPushesDynamicOnes) {
   EXPECT_GT(ball.transform().position().x, 1.5f);  // pushed ahead of the paddle
 }
 
+// An object moved by code that is switched on and placed in the same frame (a vehicle sent
+// again from its origin) is placed, not moved: the jump is no velocity, neither its own nor in
+// the contact it begins. Motion by code before and after still counts.
+struct PlacedCase {
+  const char* name;
+  bool body;  // a kinematic rigid body, else a collider without a body
+};
+class PlacedByCode : public ::testing::TestWithParam<PlacedCase> {};
+
+TEST_P(PlacedByCode, ThePlacementIsNoVelocity) {
+  PhysicsRig r;
+  auto& mover = r.box("mover", Vec3(-30, 0, 0), Vec3(1, 1, 1));
+  eng::RigidBody* k = nullptr;
+  if (GetParam().body) {
+    k = &PhysicsRig::body(mover);
+    k->setKinematic(true);
+  }
+  auto& ball = r.sphere("ball", Vec3(0, 0, 0));
+  auto& ballBody = PhysicsRig::body(ball);
+  ballBody.setUseGravity(false);
+  ballBody.angularDrag = 0.f;
+  auto& hits = PhysicsRig::rec(ball);
+  r.ts.awake();
+  // Moving at 5 m/s (0.1 per step), well away from the ball.
+  for (int i = 1; i <= 5; ++i) {
+    mover.transform().setPosition(Vec3(-30.f + 0.1f * static_cast<float>(i), 0, 0));
+    r.ts.step();
+  }
+  if (k) {
+    EXPECT_NEAR(k->velocity().x, 5.f, 1e-3f);
+  }
+  mover.setActive(false);
+  r.ts.step();
+
+  // On again and placed 29 m away, overlapping the ball by 5 cm.
+  mover.setActive(true);
+  mover.transform().setPosition(Vec3(-0.95f, 0, 0));
+  r.ts.step();
+  if (k) expectNear(k->velocity(), Vec3(0.f), 1e-4f);
+  ASSERT_EQ(hits.hits.size(), 1u);
+  EXPECT_LT(glm::length(hits.hits[0].c.relativeVelocity), 1e-3f);
+  EXPECT_LT(glm::length(ballBody.velocity()), 3.f);  // pushed apart, not flung
+
+  // Moving on from there is motion again.
+  mover.transform().setPosition(Vec3(-1.05f, 0, 0));
+  r.ts.step();
+  if (k) {
+    EXPECT_NEAR(k->velocity().x, -5.f, 1e-3f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlacedByCode,
+                         ::testing::Values(PlacedCase{"KinematicBody", true},
+                                           PlacedCase{"ColliderWithoutBody", false}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 }  // namespace
 
 namespace {

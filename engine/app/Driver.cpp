@@ -1,8 +1,8 @@
 #include "engine/app/Driver.h"
 
+#include <cerrno>
 #include <chrono>
-#include <cmath>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -10,6 +10,7 @@
 #include "engine/app/PointerScript.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/load/EngineComponents.h"
 #include "engine/load/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -21,25 +22,26 @@ namespace eng {
 
 namespace {
 
-constexpr double kDefaultSeconds = 120.0;
 constexpr std::size_t kMaxInputBytes = 4u << 20;
 
 Result<std::string> readSmallFile(const std::string& path, std::size_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error{path + ": cannot be read"};
-  std::string data;
-  char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    data.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (data.size() > limit)
-      return Error{path + ": file too large (limit " + std::to_string(limit) + " bytes)"};
-  }
-  return data;
+  RegularFile f = readRegularFile(path, limit);
+  if (f.failure == RegularFile::Failure::TooLarge)
+    return Error{path + ": file too large (limit " + std::to_string(limit) + " bytes)"};
+  if (f.failure == RegularFile::Failure::NotRegular)
+    return Error{path + ": cannot be read: it is " + std::string(f.kind)};
+  if (!f) return Error{path + ": cannot be read"};
+  return std::move(f.text);
 }
 
 }  // namespace
 
 int runHeadless(const Options& opts, const GameHooks& hooks) {
+  // A folder, pipe or device named as a file is refused before anything is read or written.
+  if (auto paths = checkOptionPaths(opts); !paths) {
+    log::error("%s", paths.error().message.c_str());
+    return kExitUsage;
+  }
   registerEngineComponents();
   if (hooks.registerComponents) hooks.registerComponents();
 
@@ -105,13 +107,7 @@ int runHeadless(const Options& opts, const GameHooks& hooks) {
   Scene& scene = **loaded;
   if (hooks.afterLoad) hooks.afterLoad(scene, opts);
 
-  std::uint64_t frames = 0;
-  if (opts.frames)
-    frames = *opts.frames;
-  else {
-    const double seconds = opts.seconds ? *opts.seconds : kDefaultSeconds;
-    frames = static_cast<std::uint64_t>(std::ceil(seconds / opts.dt - 1e-9));
-  }
+  const std::uint64_t frames = frameCount(opts);
   const auto wall0 = std::chrono::steady_clock::now();
   std::uint64_t ran = 0;
   for (; ran < frames; ++ran) {
@@ -127,8 +123,10 @@ int runHeadless(const Options& opts, const GameHooks& hooks) {
   for (GameObject* root : scene.roots())
     for (auto& c : root->components()) traceState(scene.trace(), *c);
   scene.trace().event("end", {{"frames", static_cast<long long>(ran)}});
-  scene.trace().flush();
-  platform.prefs().save();
+  // A trace that could not be written fails the run, and then nothing else is saved.
+  bool traceWritten = scene.trace().flush();
+  int traceError = traceWritten ? 0 : errno;
+  if (traceWritten) platform.prefs().save();
 
   std::FILE* out = opts.trace == "-" ? stderr : stdout;
   const double simulated = scene.clock().time();
@@ -137,7 +135,16 @@ int runHeadless(const Options& opts, const GameHooks& hooks) {
                wall > 0 ? simulated / wall : 0.0);
   if (hooks.summary) hooks.summary(scene, out);
   loaded->reset();  // the scene (and its trace) goes before the platform it points at
-  if (ownTrace) std::fclose(traceFile);
+  if (ownTrace && std::fclose(traceFile) != 0 && traceWritten) {
+    traceWritten = false;
+    traceError = errno;
+  }
+  if (!traceWritten) {
+    log::error("%s: the trace could not be written (%s)",
+               opts.trace == "-" ? "standard output" : opts.trace.c_str(),
+               std::strerror(traceError));
+    return kExitUsage;
+  }
   return kExitOk;
 }
 

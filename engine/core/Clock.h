@@ -3,6 +3,11 @@
 
 namespace eng {
 
+/// The longest frame the engine runs as one (s): physics catches up at most 5 steps of 0.02 s a
+/// frame, so a longer frame would let game time run ahead of physics. Real-time loops cap their
+/// frame time here; fixed frame times above it are refused.
+inline constexpr float kMaxFrameTime = 0.1f;
+
 /// The scene's only source of time. Advanced once per frame by Scene::frame; game code never
 /// reads wall time.
 class Clock {

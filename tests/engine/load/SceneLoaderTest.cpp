@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -283,6 +284,14 @@ TEST_F(SceneFileTest, FileProblems) {
   r = eng::loadSceneFile(dir.string());
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().message, dir.string() + ": cannot read the file: it is a directory");
+
+  // A pipe in the file's place is refused at once, not waited on for a writer.
+  const std::string pipe = (dir / "pipe.json").string();
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  r = eng::loadSceneFile(pipe);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message, pipe + ": cannot read the file: it is a pipe");
 
   const std::string big = write("big.json", loadtest::kGoodScene);
   eng::SceneSetup small;

@@ -239,11 +239,21 @@ class SceneBuilder {
     prefabStack_.pop_back();
   }
 
+  // Every "{i}" becomes the index, in one pass over the name.
   static void replaceIndex(std::string& name, int index) {
+    if (name.find("{i}") == std::string::npos) return;
     const std::string i = std::to_string(index);
-    for (std::size_t at = name.find("{i}"); at != std::string::npos;
-         at = name.find("{i}", at + i.size()))
-      name.replace(at, 3, i);
+    std::string out;
+    out.reserve(name.size() + name.size() / 3 * (i.size() > 3 ? i.size() - 3 : 0));
+    for (std::size_t at = 0; at < name.size();) {
+      if (name.compare(at, 3, "{i}") == 0) {
+        out += i;
+        at += 3;
+      } else {
+        out += name[at++];
+      }
+    }
+    name.swap(out);
   }
 
   void buildObject(const Json& base, const std::string& basePath, GameObject* parent,
@@ -260,6 +270,10 @@ class SceneBuilder {
         name = load::readString(ctx_, (*l.spec)["name"], namePath);
       }
     if (index >= 0) replaceIndex(name, index);
+    if (name.size() > kSceneMaxNameLength)
+      ctx_.fail(namePath, "the object name " + inQuotes(name) + " is " +
+                              std::to_string(name.size()) + " bytes long; the limit is " +
+                              std::to_string(kSceneMaxNameLength));
     if (name.find('/') != std::string::npos || name == "." || name == ".." || name == "*")
       ctx_.fail(namePath, "the object name " + inQuotes(name) +
                               " cannot be used in paths (no \"/\", and not \".\", \"..\" or "

@@ -37,6 +37,51 @@ TEST(RigidBody, SphereFallsAndComesToRestOnStaticFloor) {
   EXPECT_LT(glm::length(rb.velocity()), 0.05f);
 }
 
+// Fixed steps of 0.02 s follow the frame time, at most five a frame: a longer frame drops the
+// backlog instead of catching up later, so physics time lags game time only on such frames.
+struct StepCase {
+  float dt;
+  int frames;
+  std::uint64_t steps;
+};
+
+class FixedStepTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(FixedStepTest, StepsDueForTheFrameTimeAtMostFiveAFrame) {
+  const StepCase c = GetParam();
+  PhysicsRig r;
+  r.ts.dt = c.dt;
+  auto& ball = r.sphere("ball", Vec3(0, 100, 0));
+  auto& rb = PhysicsRig::body(ball);
+  r.ts.awake();
+  r.ts.step(c.frames);
+  EXPECT_EQ(r.world().steps(), c.steps);
+  // Free fall for that many steps, whatever the game clock says.
+  EXPECT_NEAR(rb.velocity().y, -9.81f * 0.02f * static_cast<float>(c.steps), 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FixedStepTest,
+                         ::testing::Values(StepCase{0.01f, 10, 5}, StepCase{0.02f, 10, 10},
+                                           StepCase{0.03f, 10, 15}, StepCase{0.04f, 10, 20},
+                                           StepCase{0.1f, 10, 50},  // five a frame, the cap
+                                           StepCase{0.2f, 10, 50},  // the rest is dropped
+                                           StepCase{0.5f, 10, 50}));
+
+TEST(RigidBody, AHitchIsNotCaughtUpOnLater) {
+  PhysicsRig r;
+  auto& ball = r.sphere("ball", Vec3(0, 100, 0));
+  PhysicsRig::body(ball);
+  r.ts.awake();
+  r.ts.scene.frame(0.5f);  // five steps; the other 0.4 s are dropped
+  EXPECT_EQ(r.world().steps(), 5u);
+  r.ts.step(10);  // frames of one step each, none more
+  EXPECT_EQ(r.world().steps(), 15u);
+  // A fraction of a step is kept, not dropped: three frames of 0.03 s give four steps.
+  r.ts.dt = 0.03f;
+  r.ts.step(3);
+  EXPECT_EQ(r.world().steps(), 19u);
+}
+
 TEST(RigidBody, WithoutGravityStaysPut) {
   PhysicsRig r;
   auto& ball = r.sphere("ball", Vec3(1, 3, 2));

@@ -62,8 +62,8 @@ int runHeadless(const Options& opts, const GameHooks& hooks) {
   }
 
   Platform platform;
-  platform.setPrefs(
-      std::make_unique<Prefs>(opts.prefs.empty() ? Prefs::defaultPath() : opts.prefs));
+  platform.setPrefs(std::make_unique<Prefs>(
+      opts.prefs.empty() ? Prefs::defaultPath(hooks.programName) : opts.prefs));
 
   std::FILE* traceFile = nullptr;
   bool ownTrace = false;
@@ -149,6 +149,7 @@ int runHeadless(const Options& opts, const GameHooks& hooks) {
 }
 
 int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
+  log::setProgramName(hooks.programName.c_str());
   auto parsed = parseOptions(argc, argv, hooks.extraFlags);
   if (!parsed) {
     std::fprintf(stderr, "%s: %s\n", hooks.programName.c_str(), parsed.error().message.c_str());

@@ -340,12 +340,13 @@ bool Prefs::save() {
   }
 }
 
-std::string Prefs::defaultPath() {
+std::string Prefs::defaultPath(std::string_view app) {
+  const std::string tail = std::string(app) + "/prefs.json";
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/cashlap/prefs.json";
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + tail;
   const char* home = std::getenv("HOME");
-  if (home && home[0] != '\0') return std::string(home) + "/.local/share/cashlap/prefs.json";
-  return ".cashlap/prefs.json";
+  if (home && home[0] != '\0') return std::string(home) + "/.local/share/" + tail;
+  return "." + tail;
 }
 
 }  // namespace eng

@@ -43,10 +43,10 @@ class Prefs {
   /// True when the path names a folder, pipe or device: nothing is read from it or saved to it.
   bool refused() const { return refused_; }
 
-  /// $XDG_DATA_HOME/cashlap/prefs.json when that is an absolute path, else
-  /// $HOME/.local/share/cashlap/prefs.json; with neither, .cashlap/prefs.json in the current
-  /// folder.
-  static std::string defaultPath();
+  /// $XDG_DATA_HOME/<app>/prefs.json when that is an absolute path, else
+  /// $HOME/.local/share/<app>/prefs.json; with neither, .<app>/prefs.json in the current
+  /// folder. `app` is the program's folder name (no slashes).
+  static std::string defaultPath(std::string_view app);
 
  private:
   std::string path_;

@@ -460,7 +460,7 @@ TEST_P(PrefsDefaultPathTest, FollowsTheEnvironment) {
   const DefaultPathCase& c = GetParam();
   set("XDG_DATA_HOME", c.xdgDataHome);
   set("HOME", c.home);
-  const std::string path = eng::Prefs::defaultPath();
+  const std::string path = eng::Prefs::defaultPath("cashlap");
   if (c.expected.empty()) {
     EXPECT_NE(path.front(), '/') << path;
     EXPECT_TRUE(path.ends_with("prefs.json")) << path;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <span>
 
+#include "engine/core/Clock.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/PhysicsImpl.h"
@@ -13,12 +14,6 @@
 namespace eng {
 
 using namespace physics_detail;
-
-namespace {
-
-constexpr double kTimeEpsilon = 1e-9;
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Impl: stepping
@@ -198,13 +193,13 @@ void PhysicsWorld::physicsPhase(Scene&, float dt) {
   w.accumulator += static_cast<double>(dt);
   const double stepLen = static_cast<double>(fixedStep);
   int done = 0;
-  while (w.accumulator + kTimeEpsilon >= stepLen && done < maxStepsPerFrame) {
+  while (timeReached(w.accumulator, stepLen) && done < maxStepsPerFrame) {
     w.accumulator -= stepLen;
     w.step();
     ++done;
   }
   // A long hitch is not caught up on later: the backlog beyond the allowed steps is dropped.
-  if (w.accumulator + kTimeEpsilon >= stepLen) w.accumulator = std::fmod(w.accumulator, stepLen);
+  if (timeReached(w.accumulator, stepLen)) w.accumulator = std::fmod(w.accumulator, stepLen);
 }
 
 void PhysicsWorld::onObjectDestroyed(GameObject& o) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Clock.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Describe.h"
 #include "engine/scene/Scene.h"
@@ -23,7 +24,7 @@ class ParticleEffect : public ComponentT<ParticleEffect> {
   bool isPlaying() const {
     if (!playing_) return false;
     if (loop) return true;
-    return scene().clock().time() - started_ + 1e-6 < static_cast<double>(duration);
+    return !timeReached(scene().clock().time() - started_, static_cast<double>(duration));
   }
   /// Number of play() calls so far.
   int plays() const { return plays_; }

@@ -1,4 +1,4 @@
-#include "bench/AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 
 #include <cstdlib>
 #include <new>
@@ -7,11 +7,11 @@ namespace {
 std::uint64_t gAllocs = 0;
 }
 
-namespace bench {
+namespace test {
 std::uint64_t allocations() {
   return gAllocs;
 }
-}  // namespace bench
+}  // namespace test
 
 void* operator new(std::size_t n) {
   ++gAllocs;

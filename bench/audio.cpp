@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "bench/AllocCounter.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/audio/Synth.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -56,14 +56,14 @@ void BM_AudioFrame(benchmark::State& state) {
     ++frame;
   };
   for (int i = 0; i < 600; ++i) oneFrame();  // every voice the run needs is made by now
-  const auto before = bench::allocations();
+  const auto before = test::allocations();
   std::int64_t frames = 0;
   for (auto _ : state) {
     oneFrame();
     ++frames;
   }
   state.counters["allocs/frame"] =
-      frames ? static_cast<double>(bench::allocations() - before) / static_cast<double>(frames) : 0;
+      frames ? static_cast<double>(test::allocations() - before) / static_cast<double>(frames) : 0;
   state.counters["voices"] = static_cast<double>(sys.voiceCount());
 }
 BENCHMARK(BM_AudioFrame)->Arg(0)->Arg(2)->ArgName("output");

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/Bot.h"
-#include "bench/AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/load/EngineComponents.h"
 #include "engine/load/SceneLoader.h"
@@ -53,15 +53,15 @@ struct Played {
 void runBot(benchmark::State& state, double warmSeconds) {
   Played p(CASHLAP_CONTENT_DIR "/scene.json");
   p.play(warmSeconds);
-  const std::uint64_t a0 = bench::allocations(), f0 = bench::frees();
+  const std::uint64_t a0 = test::allocations(), f0 = test::frees();
   std::uint64_t frames = 0;
   for (auto _ : state) {
     p.scene->frame(kDt);
     ++frames;
   }
   const double n = frames ? static_cast<double>(frames) : 1.0;
-  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations() - a0) / n;
-  state.counters["frees_per_frame"] = static_cast<double>(bench::frees() - f0) / n;
+  state.counters["allocs_per_frame"] = static_cast<double>(test::allocations() - a0) / n;
+  state.counters["frees_per_frame"] = static_cast<double>(test::frees() - f0) / n;
   state.counters["sim_per_real"] =
       benchmark::Counter(static_cast<double>(kDt) * n, benchmark::Counter::kIsRate);
 }

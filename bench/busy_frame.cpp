@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "bench/AllocCounter.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -18,6 +17,7 @@
 #include "game/traffic/TaxiCar.h"
 #include "game/traffic/TraficManager.h"
 #include "game/traffic/TrainUnit.h"
+#include "tests/support/AllocCounter.h"
 #include "tests/support/RunsWorld.h"
 
 namespace {
@@ -54,12 +54,9 @@ struct Busy {
     w.audio->TrainEnigne = w.clip("TrainEnigne");
     buildCrowd(20);
     buildTraffic();
-    if (!sounds) {
-      w.root->audioM = nullptr;
-      game::AudioManager::ins = nullptr;
-    }
+    if (!sounds) w.root->audioM = nullptr;
     w.awake();
-    game::Root::ins = w.root;
+    // The manager published itself in awake(); silent runs take it back out.
     if (!sounds) game::AudioManager::ins = nullptr;
     human->StartHumanMovement(w.level);
     road->StartTrafic(w.level);
@@ -178,8 +175,8 @@ struct Busy {
 void runFrames(benchmark::State& state, bool sounds) {
   Busy b(sounds);
   const std::uint64_t sentBefore = b.sent;
-  const std::uint64_t allocsBefore = bench::allocations();
-  const std::uint64_t freesBefore = bench::frees();
+  const std::uint64_t allocsBefore = test::allocations();
+  const std::uint64_t freesBefore = test::frees();
   std::uint64_t frames = 0;
   double vehicles = 0, people = 0;
   for (auto _ : state) {
@@ -188,10 +185,10 @@ void runFrames(benchmark::State& state, bool sounds) {
     vehicles += static_cast<double>(b.vehiclesOut());
     people += static_cast<double>(b.human->HumanInUse.size());
   }
-  const double allocs = static_cast<double>(bench::allocations() - allocsBefore);
+  const double allocs = static_cast<double>(test::allocations() - allocsBefore);
   const double n = frames ? static_cast<double>(frames) : 1.0;
   state.counters["allocs_per_frame"] = allocs / n;
-  state.counters["frees_per_frame"] = static_cast<double>(bench::frees() - freesBefore) / n;
+  state.counters["frees_per_frame"] = static_cast<double>(test::frees() - freesBefore) / n;
   state.counters["vehicles_out"] = vehicles / n;
   state.counters["pedestrians_out"] = people / n;
   state.counters["sent_per_s"] = static_cast<double>(b.sent - sentBefore) / (n / 60.0);

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
@@ -392,7 +392,7 @@ void BM_BusyLevelFrame(benchmark::State& state) {
     busy.scene.frame(1.f / 60.f);
     gl.present();
   }
-  const std::uint64_t before = bench::allocations();
+  const std::uint64_t before = test::allocations();
   std::int64_t frames = 0;
   for (auto _ : state) {
     busy.scene.frame(1.f / 60.f);
@@ -400,7 +400,7 @@ void BM_BusyLevelFrame(benchmark::State& state) {
     gl.finish();
     ++frames;
   }
-  const std::uint64_t allocs = bench::allocations() - before;
+  const std::uint64_t allocs = test::allocations() - before;
   state.counters["drawCalls"] = renderer.stats().drawCalls;
   state.counters["triangles"] = renderer.stats().triangles;
   state.counters["allocsPerFrame"] =

@@ -1,8 +1,8 @@
 // Frame loop with 2,000 live routines: time per resumed routine and heap allocations per frame.
 #include <benchmark/benchmark.h>
 
-#include "bench/AllocCounter.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -36,14 +36,14 @@ void BM_FrameWith2000Routines(benchmark::State& state) {
     t->startRoutine("t", t->tick(period));
   }
   for (int i = 0; i < 600; ++i) scene.frame(1.f / 60.f);  // warm-up
-  const auto allocs0 = bench::allocations();
+  const auto allocs0 = test::allocations();
   std::uint64_t resumed = 0, frames = 0;
   for (auto _ : state) {
     scene.frame(1.f / 60.f);
     resumed += scene.routines().resumedLastFrame();
     ++frames;
   }
-  const auto allocs = bench::allocations() - allocs0;
+  const auto allocs = test::allocations() - allocs0;
   state.counters["live_routines"] = static_cast<double>(scene.routines().live());
   state.counters["resumed_per_frame"] = static_cast<double>(resumed) / static_cast<double>(frames);
   state.counters["ns_per_resumed_routine"] = benchmark::Counter(

@@ -3,8 +3,8 @@
 // Reports the time of one frame and the heap allocations per frame after a warm-up.
 #include <benchmark/benchmark.h>
 
-#include "bench/AllocCounter.h"
 #include "engine/physics/BoxCollider.h"
+#include "tests/support/AllocCounter.h"
 #include "tests/support/RunsWorld.h"
 
 namespace {
@@ -18,10 +18,7 @@ struct Steady {
   explicit Steady(bool sounds) {
     w.ts.dt = 1.f / 60.f;
     w.ts.scene.trace().toMemory(false);
-    if (!sounds) {
-      w.root->audioM = nullptr;
-      game::AudioManager::ins = nullptr;
-    }
+    if (!sounds) w.root->audioM = nullptr;
     auto& ground = w.ts.make("Ground");
     ground.transform().setPosition(eng::Vec3(0.f, -0.5f, 0.f));
     ground.addComponent<eng::BoxCollider>().size = eng::Vec3(80.f, 1.f, 80.f);
@@ -29,7 +26,8 @@ struct Steady {
     w.route({{18, 0.5f, 0, 0}, {18, 0.5f, 8, 270, "Bank"}, {10, 0.5f, 8, 180}, {10, 0.5f, 0, 90}},
             eng::Vec3(10.f, 0.5f, 0.f));
     w.awake();
-    game::Root::ins = w.root;
+    // The manager published itself in awake(); silent runs take it back out.
+    if (!sounds) game::AudioManager::ins = nullptr;
     for (int i = 0; i < 60 * 30; ++i) step();  // warm-up: every pool, arena and list has grown
   }
 
@@ -51,13 +49,13 @@ struct Steady {
 void runFrames(benchmark::State& state, bool sounds) {
   Steady s(sounds);
   const std::uint64_t sendsBefore = s.sends, dropsBefore = s.drops;
-  const std::uint64_t allocsBefore = bench::allocations();
+  const std::uint64_t allocsBefore = test::allocations();
   std::uint64_t frames = 0;
   for (auto _ : state) {
     s.step();
     ++frames;
   }
-  const double allocs = static_cast<double>(bench::allocations() - allocsBefore);
+  const double allocs = static_cast<double>(test::allocations() - allocsBefore);
   state.counters["allocs_per_frame"] = frames ? allocs / static_cast<double>(frames) : 0.0;
   const double seconds = static_cast<double>(frames) / 60.0;
   state.counters["sends_per_s"] = static_cast<double>(s.sends - sendsBefore) / seconds;

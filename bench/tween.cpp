@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "bench/AllocCounter.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
 #include "game/tween/TransformAnimations.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -33,14 +33,14 @@ void BM_TweenFrames(benchmark::State& state) {
     lib.changeColor(o->getComponent<eng::Sprite>(), eng::Color(0.f), 1e6f, "ei", 0.f);
   }
   scene.frame(1.f / 60);
-  const auto before = bench::allocations();
+  const auto before = test::allocations();
   std::uint64_t frames = 0;
   for (auto _ : state) {
     scene.frame(1.f / 60);
     ++frames;
   }
   state.counters["allocs/frame"] =
-      static_cast<double>(bench::allocations() - before) / static_cast<double>(frames);
+      static_cast<double>(test::allocations() - before) / static_cast<double>(frames);
   state.counters["tweens"] = 3.0 * n;
   state.SetItemsProcessed(static_cast<std::int64_t>(frames) * 3 * n);
 }

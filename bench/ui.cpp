@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/load/EngineComponents.h"
 #include "engine/load/SceneLoader.h"
@@ -58,7 +58,7 @@ void BM_DrawListBuild(benchmark::State& state) {
   }
   eng::UiDrawList list;
   list.build(*hud.scene, hud.font.get());
-  const auto before = bench::allocations();
+  const auto before = test::allocations();
   std::int64_t n = 0;
   for (auto _ : state) {
     list.build(*hud.scene, hud.font.get());
@@ -67,7 +67,7 @@ void BM_DrawListBuild(benchmark::State& state) {
   }
   state.counters["quads"] = static_cast<double>(list.quads().size());
   state.counters["allocs/iter"] =
-      static_cast<double>(bench::allocations() - before) / static_cast<double>(n);
+      static_cast<double>(test::allocations() - before) / static_cast<double>(n);
 }
 BENCHMARK(BM_DrawListBuild)->Unit(benchmark::kMicrosecond);
 
@@ -77,14 +77,14 @@ void BM_HitTest(benchmark::State& state) {
     state.SkipWithError("the bundled scene did not load");
     return;
   }
-  const auto before = bench::allocations();
+  const auto before = test::allocations();
   std::int64_t n = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(eng::UiInput::buttonAt(*hud.scene, {270.f, 420.f}));
     ++n;
   }
   state.counters["allocs/iter"] =
-      static_cast<double>(bench::allocations() - before) / static_cast<double>(n);
+      static_cast<double>(test::allocations() - before) / static_cast<double>(n);
 }
 BENCHMARK(BM_HitTest)->Unit(benchmark::kMicrosecond);
 

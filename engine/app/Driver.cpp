@@ -1,6 +1,8 @@
 #include "engine/app/Driver.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "engine/app/WindowRun.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/load/EngineComponents.h"
 #include "engine/load/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -30,20 +33,16 @@ namespace eng {
 
 namespace {
 
-constexpr double kDefaultSeconds = 120.0;
 constexpr std::size_t kMaxInputBytes = 4u << 20;
 
 Result<std::string> readSmallFile(const std::string& path, std::size_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error{path + ": cannot be read"};
-  std::string data;
-  char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    data.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (data.size() > limit)
-      return Error{path + ": file too large (limit " + std::to_string(limit) + " bytes)"};
-  }
-  return data;
+  RegularFile f = readRegularFile(path, limit);
+  if (f.failure == RegularFile::Failure::TooLarge)
+    return Error{path + ": file too large (limit " + std::to_string(limit) + " bytes)"};
+  if (f.failure == RegularFile::Failure::NotRegular)
+    return Error{path + ": cannot be read: it is " + std::string(f.kind)};
+  if (!f) return Error{path + ": cannot be read"};
+  return std::move(f.text);
 }
 
 Vec4 insetsOf(const Options& o) {
@@ -91,7 +90,8 @@ struct Run {
   /// Opens the trace and loads the scene; the exit code on failure, kExitOk on success.
   int load(const Options& opts, const GameHooks& hooks, WindowParts* window) {
     platform.setPrefs(
-        std::make_unique<Prefs>(opts.prefs.empty() ? Prefs::defaultPath() : opts.prefs));
+        std::make_unique<Prefs>(opts.prefs.empty() ? Prefs::defaultPath(hooks.programName)
+                                                   : opts.prefs));
     if (opts.trace == "-") {
       traceFile = stdout;
     } else if (!opts.trace.empty()) {
@@ -154,20 +154,38 @@ struct Run {
   }
 
   /// The end of a run: the managers' final state and the end in the trace, the prefs saved,
-  /// the account of the run.
-  void finish(const GameHooks& hooks, const Options& opts, std::uint64_t ran, double wall) {
+  /// the account of the run. A trace that could not be written fails the run (the exit code),
+  /// and then nothing else is saved.
+  int finish(const GameHooks& hooks, const Options& opts, std::uint64_t ran, double wall) {
     Scene& s = *scene;
     for (GameObject* root : s.roots())
       for (auto& c : root->components()) traceState(s.trace(), *c);
     s.trace().event("end", {{"frames", static_cast<long long>(ran)}});
-    s.trace().flush();
-    platform.prefs().save();
+    bool traceWritten = s.trace().flush();
+    int traceError = traceWritten ? 0 : errno;
+    if (traceWritten) platform.prefs().save();
     std::FILE* out = opts.trace == "-" ? stderr : stdout;
     const double simulated = s.clock().time();
     std::fprintf(out, "%s: %llu frames, %.2f s of game time in %.3f s (%.0fx real time)\n",
                  hooks.programName.c_str(), static_cast<unsigned long long>(ran), simulated, wall,
                  wall > 0 ? simulated / wall : 0.0);
     if (hooks.summary) hooks.summary(s, out);
+    scene.reset();  // the scene (and its trace) goes before the file it writes
+    if (ownTrace) {
+      const bool closed = std::fclose(traceFile) == 0;
+      ownTrace = false;
+      if (!closed && traceWritten) {
+        traceWritten = false;
+        traceError = errno;
+      }
+    }
+    if (!traceWritten) {
+      log::error("%s: the trace could not be written (%s)",
+                 opts.trace == "-" ? "standard output" : opts.trace.c_str(),
+                 std::strerror(traceError));
+      return kExitUsage;
+    }
+    return kExitOk;
   }
 };
 
@@ -183,6 +201,11 @@ bool envSet(const char* name) {
 }  // namespace
 
 int runHeadless(const Options& opts, const GameHooks& hooks) {
+  // A folder, pipe or device named as a file is refused before anything is read or written.
+  if (auto paths = checkOptionPaths(opts); !paths) {
+    log::error("%s", paths.error().message.c_str());
+    return kExitUsage;
+  }
   registerEngineComponents();
   if (hooks.registerComponents) hooks.registerComponents();
   Run run;
@@ -191,13 +214,7 @@ int runHeadless(const Options& opts, const GameHooks& hooks) {
   if (const int rc = run.load(opts, hooks, nullptr); rc != kExitOk) return rc;
   Scene& scene = *run.scene;
 
-  std::uint64_t frames = 0;
-  if (opts.frames)
-    frames = *opts.frames;
-  else {
-    const double seconds = opts.seconds ? *opts.seconds : kDefaultSeconds;
-    frames = static_cast<std::uint64_t>(std::ceil(seconds / opts.dt - 1e-9));
-  }
+  const std::uint64_t frames = frameCount(opts);
   const auto wall0 = std::chrono::steady_clock::now();
   std::uint64_t ran = 0;
   for (; ran < frames; ++ran) {
@@ -207,11 +224,14 @@ int runHeadless(const Options& opts, const GameHooks& hooks) {
       break;
     }
   }
-  run.finish(hooks, opts, ran, secondsSince(wall0));
-  return kExitOk;
+  return run.finish(hooks, opts, ran, secondsSince(wall0));
 }
 
 int runWindowed(const Options& opts, const GameHooks& hooks) {
+  if (auto paths = checkOptionPaths(opts); !paths) {
+    log::error("%s", paths.error().message.c_str());
+    return kExitUsage;
+  }
   registerEngineComponents();
   if (hooks.registerComponents) hooks.registerComponents();
   // The scene (and its renderer) goes before the window and its GL context.
@@ -292,15 +312,16 @@ int runWindowed(const Options& opts, const GameHooks& hooks) {
         next = now;
     }
   }
-  run.finish(hooks, opts, loop.frames(), secondsSince(wall0));
+  const int rc = run.finish(hooks, opts, loop.frames(), secondsSince(wall0));
   if (!loop.error().empty()) {
     log::error("%s", loop.error().c_str());
     return kExitFailure;
   }
-  return kExitOk;
+  return rc;
 }
 
 int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
+  log::setProgramName(hooks.programName.c_str());
   auto parsed = parseOptions(argc, argv, hooks.extraFlags, hooks.extraValueOptions);
   if (!parsed) {
     std::fprintf(stderr, "%s: %s\n", hooks.programName.c_str(), parsed.error().message.c_str());

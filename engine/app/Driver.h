@@ -17,7 +17,8 @@ class Scene;
 
 /// What a game program adds to the engine's driver.
 struct GameHooks {
-  std::string programName = "cashlap";
+  /// Names the program in messages and its folder of user data (preferences).
+  std::string programName = "game";
   std::string version = "0";
   /// The scene run when --scene is not given.
   std::string bundledScene;

@@ -1,10 +1,15 @@
 #include "engine/app/Options.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
+
+#include "engine/core/Clock.h"
 
 namespace eng {
 
@@ -44,6 +49,18 @@ bool parseScreen(std::string_view s, int& w, int& h) {
   return true;
 }
 
+// Frames of --seconds at --dt, rounded up (a hair of rounding in the quotient is no frame);
+// may be far beyond any whole number type.
+double framesFor(double seconds, float dt) {
+  return std::ceil(seconds / static_cast<double>(dt) - 1e-9);
+}
+
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
 bool parseInsets(std::string_view s, std::array<float, 4>& out) {
   std::array<float, 4> v{};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -70,10 +87,10 @@ std::string usageText(const std::string& program, const std::string& extraHelp) 
          "  --headless         run without window or sound device\n"
          "  --scene FILE       scene file (default: the bundled scene)\n"
          "  --seed N           random seed (default 1)\n"
-         "  --dt S             seconds per frame of a headless run (default 1/60); in a\n"
-         "                     window, a fixed step instead of real time\n"
-         "  --frames N         run N frames, then stop\n"
-         "  --seconds S        run S seconds of game time, then stop\n"
+         "  --dt S             seconds per frame, at most 0.1 (default 1/60); in a window, a\n"
+         "                     fixed step instead of real time\n"
+         "  --frames N         run N frames, then stop (at most 100000000)\n"
+         "  --seconds S        run S seconds of game time, then stop (default 120 headless)\n"
          "  --input FILE       scripted pointer: lines 'T down X Y', 'T move X Y', 'T up'\n"
          "                     (T in seconds, X Y in pixels of --screen, origin top-left)\n"
          "  --screen WxH       screen size in pixels (default 540x960); a window's size\n"
@@ -146,16 +163,21 @@ Result<Options> parseOptions(int argc, const char* const* argv,
     } else if (a == "--dt") {
       auto v = need(i, a);
       if (!v) return v.error();
+      // Above the frame-time cap physics would fall behind the game's clock; far below it a
+      // frame is no longer a meaningful step.
       double d = 0;
-      if (!parseDouble(*v, d) || d <= 0 || d > 1)
-        return Error{"--dt wants seconds in (0, 1], got '" + *v + "'"};
+      if (!parseDouble(*v, d) || d < kMinFrameTime || d > static_cast<double>(kMaxFrameTime))
+        return Error{"--dt wants seconds from " + number(kMinFrameTime) + " to " +
+                     number(static_cast<double>(kMaxFrameTime)) + ", got '" + *v + "'"};
       o.dt = static_cast<float>(d);
       o.dtGiven = true;
     } else if (a == "--frames") {
       auto v = need(i, a);
       if (!v) return v.error();
       std::uint64_t n = 0;
-      if (!parseU64(*v, n)) return Error{"--frames wants a whole number, got '" + *v + "'"};
+      if (!parseU64(*v, n) || n > kMaxRunFrames)
+        return Error{"--frames wants a whole number up to " + std::to_string(kMaxRunFrames) +
+                     ", got '" + *v + "'"};
       o.frames = n;
     } else if (a == "--seconds") {
       auto v = need(i, a);
@@ -192,7 +214,41 @@ Result<Options> parseOptions(int argc, const char* const* argv,
       in[2] + in[3] >= static_cast<float>(o.screenHeight))
     return Error{"--safe-area leaves nothing of a " + std::to_string(o.screenWidth) + "x" +
                  std::to_string(o.screenHeight) + " screen"};
+  if (!o.frames &&
+      framesFor(o.seconds.value_or(kDefaultRunSeconds), o.dt) > static_cast<double>(kMaxRunFrames))
+    return Error{"--seconds " + number(o.seconds.value_or(kDefaultRunSeconds)) + " at --dt " +
+                 number(static_cast<double>(o.dt)) + " would run more than " +
+                 std::to_string(kMaxRunFrames) + " frames"};
   return o;
+}
+
+std::uint64_t frameCount(const Options& o) {
+  if (o.frames) return std::min(*o.frames, kMaxRunFrames);
+  const double n = framesFor(o.seconds.value_or(kDefaultRunSeconds), o.dt);
+  if (!(n > 0)) return 0;
+  if (n >= static_cast<double>(kMaxRunFrames)) return kMaxRunFrames;
+  return static_cast<std::uint64_t>(n);
+}
+
+Result<void> checkOptionPaths(const Options& o) {
+  struct Named {
+    const char* flag;
+    const std::string& path;
+  };
+  for (const Named& n :
+       {Named{"--scene", o.scene}, Named{"--input", o.input}, Named{"--prefs", o.prefs}}) {
+    if (n.path.empty()) continue;
+    struct stat st {};
+    if (::stat(n.path.c_str(), &st) != 0) continue;  // missing or unreachable: the reader says
+    if (S_ISREG(st.st_mode)) continue;
+    const char* what = S_ISDIR(st.st_mode)                          ? "a folder"
+                       : S_ISFIFO(st.st_mode)                       ? "a pipe"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                       : S_ISSOCK(st.st_mode)                       ? "a socket"
+                                                                    : "not a file";
+    return Error{std::string(n.flag) + " " + n.path + ": is " + what + ", not a regular file"};
+  }
+  return {};
 }
 
 }  // namespace eng

@@ -10,15 +10,22 @@
 
 namespace eng {
 
-/// Command line of the game program.
+/// Most frames one headless run may take (about 19 days of game time at 60 frames a second).
+inline constexpr std::uint64_t kMaxRunFrames = 100'000'000;
+/// Shortest frame time a headless run takes (s).
+inline constexpr double kMinFrameTime = 1e-6;
+/// Game time of a headless run without --frames or --seconds (s).
+inline constexpr double kDefaultRunSeconds = 120.0;
+
 struct Options {
   bool help = false;
   bool version = false;
   bool headless = false;
   std::string scene;  ///< empty: the bundled scene
   std::uint64_t seed = 1;
-  float dt = 1.f / 60.f;  ///< seconds per frame of a headless run
-  bool dtGiven = false;   ///< --dt was given: a window run steps by it too, not by real time
+  /// Seconds per frame of a headless run, kMinFrameTime..kMaxFrameTime.
+  float dt = 1.f / 60.f;
+  bool dtGiven = false;  ///< --dt was given: a window run steps by it too, not by real time
   std::optional<std::uint64_t> frames;
   std::optional<double> seconds;
   std::string input;  ///< pointer script file, empty: none
@@ -40,10 +47,20 @@ struct Options {
 
 /// Parses argv. `extraFlags` lists flags without values, `extraValueOptions` options that take
 /// one value, that the program accepts besides the engine's own. A usage error gives an Error
-/// whose message says what was wrong.
+/// whose message says what was wrong. A run longer than kMaxRunFrames (by --frames, or
+/// --seconds at --dt) is a usage error.
 Result<Options> parseOptions(int argc, const char* const* argv,
                              const std::vector<std::string>& extraFlags = {},
                              const std::vector<std::string>& extraValueOptions = {});
+
+/// Frames a headless run of these options takes: --frames, else --seconds (default
+/// kDefaultRunSeconds) at --dt, rounded up; never more than kMaxRunFrames.
+std::uint64_t frameCount(const Options& o);
+
+/// Checks what the paths name before anything is read or written: --scene and --input, when
+/// present, and --prefs must be regular files (a folder, pipe or device would be read as empty,
+/// block, or be replaced). A missing file is left to the reader. Does not block.
+Result<void> checkOptionPaths(const Options& o);
 
 /// The --help text; `extraHelp` (lines for the program's own options) goes after the engine's.
 std::string usageText(const std::string& program, const std::string& extraHelp = {});

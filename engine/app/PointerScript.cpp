@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/core/Clock.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {
@@ -58,8 +59,8 @@ Result<std::vector<PointerScript::Event>> PointerScript::parse(std::string_view 
 }
 
 void PointerScript::inputPhase(Scene& scene) {
-  const double now = scene.clock().time() + 1e-6;
-  while (next_ < events_.size() && events_[next_].time <= now) {
+  const double now = scene.clock().time();
+  while (next_ < events_.size() && timeReached(now, events_[next_].time)) {
     const Event& e = events_[next_++];
     if (e.kind == Event::Kind::Up) {
       down_ = false;

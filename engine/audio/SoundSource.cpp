@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundClip.h"
+#include "engine/core/Clock.h"
 #include "engine/scene/Describe.h"
 #include "engine/scene/Scene.h"
 
@@ -126,9 +127,9 @@ double SoundSource::elapsed() const {
 bool SoundSource::isPlaying() const {
   if (state_ != State::Playing || !clip_) return false;
   if (loop_) return true;
-  // Same tolerance as routine waits, so a release timer of the clip's length and the end of
+  // The time rule of routine waits, so a release timer of the clip's length and the end of
   // play agree on the frame.
-  return elapsed() + 1e-6 < static_cast<double>(clip_->length());
+  return !timeReached(elapsed(), static_cast<double>(clip_->length()));
 }
 
 float SoundSource::playPosition() const {

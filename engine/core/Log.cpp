@@ -7,6 +7,7 @@ namespace eng::log {
 namespace {
 Level gLevel = Level::Warn;
 Sink gSink = nullptr;
+char gProgram[64] = "";
 
 void emit(Level l, const char* fmt, va_list ap) {
   if (static_cast<int>(l) > static_cast<int>(gLevel)) return;
@@ -17,7 +18,10 @@ void emit(Level l, const char* fmt, va_list ap) {
     return;
   }
   static const char* kNames[] = {"error", "warning", "info", "debug"};
-  std::fprintf(stderr, "cashlap: %s: %s\n", kNames[static_cast<int>(l)], buf);
+  if (gProgram[0] != '\0')
+    std::fprintf(stderr, "%s: %s: %s\n", gProgram, kNames[static_cast<int>(l)], buf);
+  else
+    std::fprintf(stderr, "%s: %s\n", kNames[static_cast<int>(l)], buf);
 }
 }  // namespace
 
@@ -26,6 +30,9 @@ void setLevel(Level l) {
 }
 Level level() {
   return gLevel;
+}
+void setProgramName(const char* name) {
+  std::snprintf(gProgram, sizeof gProgram, "%s", name ? name : "");
 }
 void setSink(Sink s) {
   gSink = s;

@@ -14,6 +14,10 @@ void warn(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void info(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void debug(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+/// The name messages on stderr start with ("name: error: ..."); none by default. The program
+/// sets it once, at start.
+void setProgramName(const char* name);
+
 /// Routes messages to a function instead of stderr (tests capture warnings this way);
 /// nullptr restores stderr.
 using Sink = void (*)(Level, const char* message);

@@ -17,10 +17,12 @@ void Trace::toFile(std::FILE* f, bool own) {
   if (ownFile_ && file_) std::fclose(file_);
   file_ = f;
   ownFile_ = own;
+  writeFailed_ = false;
 }
 
-void Trace::flush() {
-  if (file_) std::fflush(file_);
+bool Trace::flush() {
+  if (file_ && (std::fflush(file_) != 0 || std::ferror(file_))) writeFailed_ = true;
+  return !writeFailed_;
 }
 
 namespace {
@@ -135,8 +137,9 @@ void Trace::event(std::string_view ev, std::span<const TraceField> fields) {
   hash_ ^= '\n';
   hash_ *= 1099511628211ull;
   if (file_) {
-    std::fwrite(buf_.data(), 1, buf_.size(), file_);
-    std::fputc('\n', file_);
+    if (std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size() ||
+        std::fputc('\n', file_) == EOF)
+      writeFailed_ = true;
   }
   if (memory_) lines_.push_back(buf_);
 }

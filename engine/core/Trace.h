@@ -76,12 +76,17 @@ class Trace {
   void clearLines() { lines_.clear(); }
   /// FNV-1a hash of every line written so far (for determinism checks).
   std::uint64_t hash() const { return hash_; }
-  void flush();
+  /// Pushes buffered lines to the file; false when any write to it has failed so far (a full
+  /// disk, a closed pipe): the trace is then incomplete.
+  bool flush();
+  /// True when any write to the file has failed so far.
+  bool writeFailed() const { return writeFailed_; }
 
  private:
   std::FILE* file_ = nullptr;
   bool ownFile_ = false;
   bool memory_ = false;
+  bool writeFailed_ = false;
   double t_ = 0;
   std::uint64_t f_ = 0;
   std::string buf_;

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <optional>
 
+#include "engine/core/RegularFile.h"
 #include "engine/load/detail/AssetSections.h"
 #include "engine/load/detail/FieldReader.h"
 #include "engine/load/detail/JsonDocument.h"
@@ -243,11 +242,21 @@ class SceneBuilder {
     prefabStack_.pop_back();
   }
 
+  // Every "{i}" becomes the index, in one pass over the name.
   static void replaceIndex(std::string& name, int index) {
+    if (name.find("{i}") == std::string::npos) return;
     const std::string i = std::to_string(index);
-    for (std::size_t at = name.find("{i}"); at != std::string::npos;
-         at = name.find("{i}", at + i.size()))
-      name.replace(at, 3, i);
+    std::string out;
+    out.reserve(name.size() + name.size() / 3 * (i.size() > 3 ? i.size() - 3 : 0));
+    for (std::size_t at = 0; at < name.size();) {
+      if (name.compare(at, 3, "{i}") == 0) {
+        out += i;
+        at += 3;
+      } else {
+        out += name[at++];
+      }
+    }
+    name.swap(out);
   }
 
   void buildObject(const Json& base, const std::string& basePath, GameObject* parent,
@@ -264,6 +273,10 @@ class SceneBuilder {
         name = load::readString(ctx_, (*l.spec)["name"], namePath);
       }
     if (index >= 0) replaceIndex(name, index);
+    if (name.size() > kSceneMaxNameLength)
+      ctx_.fail(namePath, "the object name " + inQuotes(name) + " is " +
+                              std::to_string(name.size()) + " bytes long; the limit is " +
+                              std::to_string(kSceneMaxNameLength));
     if (name.find('/') != std::string::npos || name == "." || name == ".." || name == "*")
       ctx_.fail(namePath, "the object name " + inQuotes(name) +
                               " cannot be used in paths (no \"/\", and not \".\", \"..\" or "
@@ -435,29 +448,27 @@ Result<std::unique_ptr<Scene>> loadSceneText(std::string_view text, std::string_
 }
 
 Result<std::unique_ptr<Scene>> loadSceneFile(const std::string& path, const SceneSetup& setup) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    return makeError(path, "", "cannot read the file: it is a directory");
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int e = errno;
-    return makeError(
-        path, "",
-        std::string("cannot read the file: ") + (e ? std::strerror(e) : "it cannot be opened"));
+  // A pipe or device in the file's place is refused rather than waited on or read forever.
+  RegularFile file = readRegularFile(path, setup.maxBytes);
+  switch (file.failure) {
+    case RegularFile::Failure::None:
+      break;
+    case RegularFile::Failure::CannotOpen:
+      return makeError(path, "", std::string("cannot read the file: ") + std::strerror(file.error));
+    case RegularFile::Failure::NotRegular:
+      return makeError(path, "",
+                       std::string("cannot read the file: it is ") +
+                           (std::strcmp(file.kind, "a folder") == 0 ? "a directory" : file.kind));
+    case RegularFile::Failure::TooLarge:
+      return makeError(path, "",
+                       "the file is too large (" + std::to_string(file.size) +
+                           " bytes; the limit is " + std::to_string(setup.maxBytes) + ")");
+    case RegularFile::Failure::ReadError:
+      return makeError(
+          path, "",
+          std::string("cannot read the file: reading failed (") + std::strerror(file.error) + ")");
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return makeError(path, "", "cannot read the file: its size is unknown");
-  if (static_cast<std::uint64_t>(size) > setup.maxBytes)
-    return makeError(path, "",
-                     "the file is too large (" + std::to_string(size) + " bytes; the limit is " +
-                         std::to_string(setup.maxBytes) + ")");
-  in.seekg(0, std::ios::beg);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  if (size > 0 && !in.read(text.data(), size))
-    return makeError(path, "", "cannot read the file: reading failed");
-  return loadSceneText(text, path, setup);
+  return loadSceneText(file.text, path, setup);
 }
 
 }  // namespace eng

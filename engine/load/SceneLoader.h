@@ -21,6 +21,8 @@ inline constexpr int kSceneMaxPrefabCount = 10000;
 inline constexpr std::size_t kSceneMaxObjects = 100000;
 /// Most components a loaded scene may hold.
 inline constexpr std::size_t kSceneMaxComponents = 500000;
+/// Longest object name, in bytes, after a prefab instance's "{i}" became its index.
+inline constexpr std::size_t kSceneMaxNameLength = 1024;
 /// Most items one list-valued field may hold.
 inline constexpr std::size_t kSceneMaxListItems = 100000;
 /// Most samples all synthesised sounds of one scene may hold together (about 25 minutes at

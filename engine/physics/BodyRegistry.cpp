@@ -86,6 +86,7 @@ void BodyRegistry::attach(ColliderEntry& e, ColliderEntry::Kind k, BodyEntry* b)
     e.sig = chainSig(&obj.transform(), nullptr);
     const btTransform w = shapeWorld(e);
     addOwnObject(e, &w);
+    e.placed = true;
     e.listIndex = static_cast<int>(standalone.size());
     standalone.push_back(&e);
     return;
@@ -199,6 +200,7 @@ void BodyRegistry::addBodyToWorld(BodyEntry& be) {
   const int g = groupOf(be.mode);
   world_.addRigidBody(be.body, g, groupMask(g));
   be.inWorld = true;
+  be.placed = true;
   be.listIndex = static_cast<int>(bodies.size());
   bodies.push_back(&be);
 }

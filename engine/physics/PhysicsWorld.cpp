@@ -3,6 +3,7 @@
 #include <cmath>
 #include <span>
 
+#include "engine/core/Clock.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/PhysicsImpl.h"
@@ -13,12 +14,6 @@
 namespace eng {
 
 using namespace physics_detail;
-
-namespace {
-
-constexpr double kTimeEpsilon = 1e-9;
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Impl: stepping
@@ -65,8 +60,10 @@ void PhysicsWorld::Impl::syncBeforeStep() {
             poseOf(obj.transform()) * btTransform(btQuaternion::getIdentity(), be->com);
         be->body->setWorldTransform(bodyWorld);
         // A kinematic body moves (Bullet derives its velocity from the step's motion and it
-        // pushes what it meets); dynamic and all-frozen bodies are teleported.
-        if (be->mode != BodyMode::Kinematic) be->body->setInterpolationWorldTransform(bodyWorld);
+        // pushes what it meets), unless it has just entered the world; dynamic and all-frozen
+        // bodies are teleported.
+        if (be->mode != BodyMode::Kinematic || be->placed)
+          be->body->setInterpolationWorldTransform(bodyWorld);
         if (be->mode == BodyMode::Dynamic) {
           be->body->setCenterOfMassTransform(bodyWorld);
           be->body->activate(true);
@@ -79,9 +76,11 @@ void PhysicsWorld::Impl::syncBeforeStep() {
       // Kinematic motion keeps its previous pose for the velocity of this step.
       const btTransform before = be->body->getWorldTransform();
       registry.rebuildBody(*be);
-      if (be->mode == BodyMode::Kinematic) be->body->setInterpolationWorldTransform(before);
+      if (be->mode == BodyMode::Kinematic && !be->placed)
+        be->body->setInterpolationWorldTransform(before);
       if (be->mode == BodyMode::Dynamic) be->body->activate(true);
     }
+    be->placed = false;
   }
   // Triggers follow their bodies.
   for (ColliderEntry* t : registry.triggers)
@@ -91,6 +90,8 @@ void PhysicsWorld::Impl::syncBeforeStep() {
     ColliderEntry* e = registry.standalone[i];
     const Transform& tr = e->collider->transform();
     const std::uint64_t sig = chainSig(&tr, nullptr);
+    const bool placed = e->placed;
+    e->placed = false;
     if (sig == e->sig) continue;
     e->sig = sig;
     const btTransform before = e->object->getWorldTransform();
@@ -102,7 +103,8 @@ void PhysicsWorld::Impl::syncBeforeStep() {
       registry.addOwnObject(*e, nullptr);
     }
     e->object->setCollisionShape(e->shape);
-    e->object->setInterpolationWorldTransform(before);
+    // Just entered the world: placed there, so no velocity from the old pose.
+    e->object->setInterpolationWorldTransform(placed ? w : before);
     e->object->setWorldTransform(w);
   }
 }
@@ -204,13 +206,13 @@ void PhysicsWorld::physicsPhase(Scene&, float dt) {
   w.accumulator += static_cast<double>(dt);
   const double stepLen = static_cast<double>(fixedStep);
   int done = 0;
-  while (w.accumulator + kTimeEpsilon >= stepLen && done < maxStepsPerFrame) {
+  while (timeReached(w.accumulator, stepLen) && done < maxStepsPerFrame) {
     w.accumulator -= stepLen;
     w.step();
     ++done;
   }
   // A long hitch is not caught up on later: the backlog beyond the allowed steps is dropped.
-  if (w.accumulator + kTimeEpsilon >= stepLen) w.accumulator = std::fmod(w.accumulator, stepLen);
+  if (timeReached(w.accumulator, stepLen)) w.accumulator = std::fmod(w.accumulator, stepLen);
 }
 
 void PhysicsWorld::onObjectDestroyed(GameObject& o) {

@@ -22,7 +22,10 @@ class Scene;
 ///   1. objects moved by code are copied into the physics world: colliders without a body,
 ///      kinematic bodies and all-frozen dynamic bodies take the world pose (and scale) of their
 ///      Transform, only when it has changed since the last step; a dynamic body whose Transform
-///      was set by code is teleported there;
+///      was set by code is teleported there. Kinematic bodies and colliders moved by code
+///      move (their velocity is the change of pose over the step), except right after they
+///      entered the world (enabled, or their object switched on): a change of pose then is a
+///      placement, with no velocity;
 ///   2. one physics step;
 ///   3. the Transform of every awake dynamic body (with at least one free axis) follows it;
 ///   4. the beginnings of contacts and overlaps are collected, then delivered outside the step.

@@ -35,7 +35,8 @@ enum RigidBodyConstraints : int {
 ///   Setting its Transform teleports it. A dynamic body with every position and rotation frozen
 ///   is carried by its Transform instead (teleported to it each step), yet still counts as
 ///   non-kinematic for contact reporting.
-/// - Kinematic: moved only by code through its Transform; pushes dynamic bodies.
+/// - Kinematic: moved only by code through its Transform; pushes dynamic bodies. Its pose set
+///   before the first step after it enters the world is a placement, not a motion.
 /// The centre of mass is the volume-weighted centre of its solid colliders. Velocities set
 /// while the body is not simulated (out of the world, frozen, kinematic) are kept and used
 /// when it is simulated again; a body leaving the world keeps its velocities the same way.

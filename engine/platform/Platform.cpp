@@ -15,14 +15,6 @@
 #include <unistd.h>
 
 extern char** environ;
-
-// The screen saver belongs to the video layer. The platform module does not depend on it: when
-// the program links the video library these resolve, otherwise they stay null.
-extern "C" {
-std::uint32_t SDL_WasInit(std::uint32_t flags) __attribute__((weak));
-void SDL_DisableScreenSaver(void) __attribute__((weak));
-void SDL_EnableScreenSaver(void) __attribute__((weak));
-}
 #endif
 
 namespace eng {
@@ -67,17 +59,12 @@ Platform::~Platform() {
 
 void Platform::keepScreenAwake(bool on) {
   keepAwake_ = on;
-#if !defined(__EMSCRIPTEN__)
-  constexpr std::uint32_t kVideo = 0x00000020u;
-  if (SDL_WasInit && SDL_DisableScreenSaver && SDL_EnableScreenSaver &&
-      (SDL_WasInit(kVideo) & kVideo) != 0) {
-    if (on) {
-      SDL_DisableScreenSaver();
-    } else {
-      SDL_EnableScreenSaver();
-    }
-  }
-#endif
+  if (screenSaver_) screenSaver_(on);
+}
+
+void Platform::setScreenSaverHook(std::function<void(bool)> hook) {
+  screenSaver_ = std::move(hook);
+  if (screenSaver_ && keepAwake_) screenSaver_(true);
 }
 
 void Platform::reapChildren() {

@@ -41,7 +41,11 @@ class Platform {
 
   /// Keeps the screen from dimming or sleeping while true.
   bool screenKeptAwake() const { return keepAwake_; }
+  /// Asks for it through the screen-saver hook, when the window backend has set one.
   void keepScreenAwake(bool on);
+  /// Set by the window backend: called with true to keep the screen awake, false to let it
+  /// sleep; called at once with true when that was asked for before the hook came.
+  void setScreenSaverHook(std::function<void(bool keepAwake)> hook);
 
   Prefs& prefs() { return *prefs_; }
   void setPrefs(std::unique_ptr<Prefs> p) { prefs_ = std::move(p); }
@@ -69,6 +73,7 @@ class Platform {
   bool keepAwake_ = false;
   std::unique_ptr<Prefs> prefs_;
   std::function<bool(std::string_view)> opener_;
+  std::function<void(bool)> screenSaver_;
   std::vector<std::string> opened_;
   std::string openerProgram_ = "xdg-open";
   std::vector<int> children_;  // opener processes not yet reaped

@@ -90,7 +90,7 @@ bool exists(const std::string& path) {
 }
 
 /// How reading the file went.
-enum class ReadOutcome { Ok, Missing, Failed };
+enum class ReadOutcome { Ok, Missing, Failed, NotRegular };
 
 /// Reads a regular file whole. Anything else in its place (a folder, a pipe, a device) fails
 /// without blocking.
@@ -109,9 +109,12 @@ ReadOutcome readFile(const std::string& path, std::string& out, std::string& why
     return ReadOutcome::Failed;
   }
   if (!S_ISREG(st.st_mode)) {
-    why = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+    why = S_ISDIR(st.st_mode)                          ? "a folder"
+          : S_ISFIFO(st.st_mode)                       ? "a pipe"
+          : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                       : "not a file";
     ::close(fd);
-    return ReadOutcome::Failed;
+    return ReadOutcome::NotRegular;
   }
   out.clear();
   char buf[8192];
@@ -128,6 +131,13 @@ ReadOutcome readFile(const std::string& path, std::string& out, std::string& why
   }
   ::close(fd);
   return ReadOutcome::Ok;
+}
+
+/// Something other than a regular file is at `path` (symbolic links followed); false when
+/// nothing is there or it cannot be told.
+bool somethingElseAt(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 /// Renames `path` to `<path>.corrupt`, or `.corrupt.N` for the first free N. The new name, or
@@ -151,6 +161,13 @@ Prefs::Prefs(std::string path) : path_(std::move(path)) {
     std::string why;
     const ReadOutcome read = readFile(path_, text, why);
     if (read == ReadOutcome::Missing) return;
+    if (read == ReadOutcome::NotRegular) {
+      // Not ours to move or replace: the store stays in memory.
+      refused_ = true;
+      log::warn("prefs: %s: is %s, not a regular file; progress will not be saved", path_.c_str(),
+                why.c_str());
+      return;
+    }
 
     std::size_t dropped = 0;
     if (read == ReadOutcome::Ok) {
@@ -251,6 +268,7 @@ void Prefs::deleteAll() {
 
 bool Prefs::save() {
   if (path_.empty()) return true;
+  if (refused_) return false;
   const std::string tmp = path_ + ".tmp";
   try {
     Json doc = Json::object();
@@ -297,6 +315,12 @@ bool Prefs::save() {
       ::unlink(tmp.c_str());
       return false;
     }
+    // A folder, pipe or device that has appeared at the path meanwhile is not replaced.
+    if (somethingElseAt(path_)) {
+      log::warn("prefs: %s: is not a regular file; not replaced", path_.c_str());
+      ::unlink(tmp.c_str());
+      return false;
+    }
     if (::rename(tmp.c_str(), path_.c_str()) != 0) {
       log::warn("prefs: %s: cannot replace the file (%s)", path_.c_str(), errnoText(errno).c_str());
       ::unlink(tmp.c_str());
@@ -316,12 +340,13 @@ bool Prefs::save() {
   }
 }
 
-std::string Prefs::defaultPath() {
+std::string Prefs::defaultPath(std::string_view app) {
+  const std::string tail = std::string(app) + "/prefs.json";
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/cashlap/prefs.json";
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + tail;
   const char* home = std::getenv("HOME");
-  if (home && home[0] != '\0') return std::string(home) + "/.local/share/cashlap/prefs.json";
-  return ".cashlap/prefs.json";
+  if (home && home[0] != '\0') return std::string(home) + "/.local/share/" + tail;
+  return "." + tail;
 }
 
 }  // namespace eng

@@ -12,7 +12,9 @@ namespace eng {
 /// A corrupt or unreadable file is set aside (renamed to "<path>.corrupt", or ".corrupt.N" when
 /// that name is taken) and the store starts empty, with one warning. Values that are neither a
 /// 32-bit integer nor a string are dropped the same way; the readable values of such a file are
-/// kept and written back at once. Nothing here ever throws or crashes.
+/// kept and written back at once. Only a regular file is ever set aside or replaced: a folder,
+/// pipe or device at the path is refused (left as it is, with one warning) and the store then
+/// lives in memory only. Nothing here ever throws or crashes.
 class Prefs {
  public:
   /// A store kept only in memory (save() writes nothing and succeeds).
@@ -30,23 +32,27 @@ class Prefs {
   /// Removes every key (in memory; the file changes at the next save()).
   void deleteAll();
   /// Writes the store to its file, creating its folder (mode 0700) when missing; false (with a
-  /// warning) when it cannot. The previous file stays whole when a save fails or is cut short.
+  /// warning) when it cannot, and false without one for a refused path. The previous file stays
+  /// whole when a save fails or is cut short.
   bool save();
 
   std::size_t size() const { return values_.size(); }
   const std::string& path() const { return path_; }
   /// True when the file was unreadable or corrupt at load (it was set aside when possible).
   bool recoveredFromCorruption() const { return recovered_; }
+  /// True when the path names a folder, pipe or device: nothing is read from it or saved to it.
+  bool refused() const { return refused_; }
 
-  /// $XDG_DATA_HOME/cashlap/prefs.json when that is an absolute path, else
-  /// $HOME/.local/share/cashlap/prefs.json; with neither, .cashlap/prefs.json in the current
-  /// folder.
-  static std::string defaultPath();
+  /// $XDG_DATA_HOME/<app>/prefs.json when that is an absolute path, else
+  /// $HOME/.local/share/<app>/prefs.json; with neither, .<app>/prefs.json in the current
+  /// folder. `app` is the program's folder name (no slashes).
+  static std::string defaultPath(std::string_view app);
 
  private:
   std::string path_;
   std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
   bool recovered_ = false;
+  bool refused_ = false;
 };
 
 }  // namespace eng

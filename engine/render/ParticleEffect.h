@@ -2,6 +2,7 @@
 #include <span>
 #include <string_view>
 
+#include "engine/core/Clock.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Describe.h"
 #include "engine/scene/Scene.h"
@@ -44,7 +45,7 @@ class ParticleEffect : public ComponentT<ParticleEffect> {
   bool isPlaying() const {
     if (!playing_) return false;
     if (loop) return true;
-    return scene().clock().time() - started_ + 1e-6 < static_cast<double>(duration);
+    return !timeReached(scene().clock().time() - started_, static_cast<double>(duration));
   }
   /// Played and not stopped (nor disabled) since: a finished burst still shows the particles
   /// that have time to live.

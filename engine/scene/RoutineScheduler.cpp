@@ -10,12 +10,6 @@
 
 namespace eng {
 
-namespace {
-// Waits compare sums of frame times against authored durations; a tolerance far below any
-// frame time keeps rounding in the sum (60 x 1/60 = 0.99999...) from costing a frame.
-constexpr double kWaitEpsilon = 1e-6;
-}  // namespace
-
 void Routine::promise_type::unhandled_exception() noexcept {
   // The frame loop never throws; a routine that does is a programming error.
   log::error("a routine threw an exception; stopping");
@@ -130,7 +124,7 @@ void RoutineScheduler::resumeDue() {
     if (e.dead || e.running) continue;
     const auto& p = e.h.promise();
     if (frame <= p.waitFrame) continue;
-    if (now - p.waitStart + kWaitEpsilon < static_cast<double>(p.waitSeconds)) continue;
+    if (!timeReached(now - p.waitStart, static_cast<double>(p.waitSeconds))) continue;
     ++resumed;
     resumeOne(i);
   }

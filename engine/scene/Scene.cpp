@@ -4,13 +4,12 @@
 #include <new>
 #include <typeinfo>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 
 namespace eng {
 
-namespace {
-constexpr double kTimeEpsilon = 1e-6;  // same tolerance as routine waits
-}
+namespace {}
 
 Scene::Scene(std::uint64_t seed) : random_(seed), routines_(clock_) {
   slots_.reserve(256);
@@ -154,7 +153,7 @@ void Scene::frame(float dt) {
     const double now = clock_.time();
     for (std::size_t i = 0; i < pendingDestroy_.size();) {
       const PendingDestroy pd = pendingDestroy_[i];
-      if (now - pd.requested + kTimeEpsilon >= static_cast<double>(pd.delay)) {
+      if (timeReached(now - pd.requested, static_cast<double>(pd.delay))) {
         pendingDestroy_.erase(pendingDestroy_.begin() + static_cast<std::ptrdiff_t>(i));
         if (GameObject* o = get(pd.id)) destroyNow(*o);
       } else {

@@ -70,6 +70,7 @@ class Scene {
   const Clock& clock() const { return clock_; }
   Random& random() { return random_; }
   Trace& trace() { return trace_; }
+  const Trace& trace() const { return trace_; }
   Input& input() { return input_; }
   RoutineScheduler& routines() { return routines_; }
   Assets& assets() { return assets_; }

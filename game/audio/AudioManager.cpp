@@ -132,7 +132,9 @@ void AudioManager::playOn(eng::SoundSource* source, float volume, bool destroy, 
   source->setVolume(volume);
   source->play();
   source->setLoop(loop);
-  if (mute) source->setMute(true);
+  // Every play takes the current state: a caller-owned source muted while it played and then
+  // released would otherwise stay muted after the player unmutes.
+  source->setMute(mute);
   if (!listed(source)) playingList.push_back(source->gameObject().weak(source));
   // A source without a clip has nothing to wait for: it is released at once.
   const float length = source->clip() ? source->clip()->length() : 0.f;

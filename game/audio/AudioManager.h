@@ -66,7 +66,8 @@ class AudioManager : public eng::ComponentT<AudioManager> {
   void InGamebgMusicStart();
   /// Fades the music out by 0.3 over 1.5 s from wherever it is, then pauses it.
   void InGamebgMusicStop();
-  /// Flips `mute` and applies it to every listed source and to the music.
+  /// Flips `mute` and applies it to every listed source and to the music; every later play
+  /// sets its source to the new state.
   void toggleMute();
 
   /// The clip a sound name selects (a random variant for "Money", "Angry", "Horn"), or nullptr

@@ -1,5 +1,6 @@
 #include "game/flow/LevelManager.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Describe.h"
 #include "engine/scene/Scene.h"
@@ -153,15 +154,15 @@ eng::Routine LevelManager::LoadNextLevelIE() {
   eng::Transform& incoming = levelAt(LevelToBeLoaded)->transform();
   setX(outgoing, 0.f);
   setX(incoming, kLevelSpacing);
-  float timer = 0.f;
+  double timer = 0.0;
   const float EffectTime = kSlideSeconds;
   const eng::Vec3 StartPosToBeLoaded = incoming.position();
   const eng::Vec3 EndPosToBeLoaded(0.f, StartPosToBeLoaded.y, StartPosToBeLoaded.z);
   const eng::Vec3 StartPosToBeUnLoaded = outgoing.position();
   const eng::Vec3 EndPosToBeUnLoaded(-kLevelSpacing, StartPosToBeUnLoaded.y,
                                      StartPosToBeUnLoaded.z);
-  while (timer < EffectTime) {
-    const float t = eng::clamp01(movementCurve.evaluate(timer / EffectTime));
+  while (!eng::timeReached(timer, EffectTime)) {
+    const float t = eng::clamp01(movementCurve.evaluate(static_cast<float>(timer) / EffectTime));
     outgoing.setPosition(StartPosToBeUnLoaded + (EndPosToBeUnLoaded - StartPosToBeUnLoaded) * t);
     incoming.setPosition(StartPosToBeLoaded + (EndPosToBeLoaded - StartPosToBeLoaded) * t);
     timer += deltaTime();

@@ -1,5 +1,6 @@
 #include "game/hud/AngerMeter.h"
 
+#include "engine/core/Clock.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/WorldTextLabel.h"
 
@@ -60,14 +61,15 @@ void AngerMeter::ChangeAngerMeter(float final_Value) {
 
 eng::Routine AngerMeter::ChangeMeterValueIe() {
   ValueChnaging = true;
-  float timer = 0.f;
+  double timer = 0.0;
   const float effectTime = 0.33f;
   eng::Sprite* bar = inner();
   const eng::Vec3 localScale = bar ? bar->transform().localScale() : eng::Vec3(0.f);
   TransformAnimations* t = ele ? ele->Tanim : nullptr;
-  while (timer <= effectTime) {
+  while (!eng::timePassed(timer, effectTime)) {
     if (eng::Sprite* s = inner()) {
-      const float p = eng::clamp01(t ? t->easeIn.evaluate(timer / effectTime) : timer / effectTime);
+      const float f = static_cast<float>(timer) / effectTime;
+      const float p = eng::clamp01(t ? t->easeIn.evaluate(f) : f);
       s->transform().setLocalScale(localScale + (tragetScale - localScale) * p);
     } else {
       timer = effectTime;  // the bar is gone: end the animation, keep the hold and hide

@@ -1,5 +1,6 @@
 #include "game/pedestrians/HumanUnit.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -70,14 +71,14 @@ void HumanUnit::StartHumanMovement(eng::Transform* startPoint, eng::Vec3 finalPo
 eng::Routine HumanUnit::MovePlayerIe(eng::Vec3 finalPos) {
   eng::Transform& node = transform();
   const TransformAnimations* tween = tweensOf(mang);
-  float time = 0.f;
+  double time = 0.0;
   // A pace in seconds per unit, drawn once per walk.
   float timeEffect = scene().random().range(0.75f, 2.1f);
   const eng::Vec3 pos = node.position();
   const eng::Vec3 targetPos = finalPos;
   timeEffect *= glm::distance(pos, targetPos);
-  while (timeEffect > time) {
-    node.setPosition(pos + (targetPos - pos) * linar(tween, time / timeEffect));
+  while (!eng::timeReached(time, timeEffect)) {
+    node.setPosition(pos + (targetPos - pos) * linar(tween, static_cast<float>(time) / timeEffect));
     time += deltaTime();
     co_await eng::nextFrame();
   }

@@ -1,5 +1,6 @@
 #include "game/runs/CarUnit.h"
 
+#include "engine/core/Clock.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Describe.h"
@@ -17,10 +18,6 @@
 namespace game {
 
 namespace {
-// Legs compare sums of frame times with a duration, like routine waits do: the sum is kept in
-// double and the same tolerance keeps rounding in it (18 x 1/60 = 0.29999...) from costing a
-// frame.
-constexpr double kLegEpsilon = 1e-6;
 constexpr float kLaunchDelay = 0.05f;
 constexpr float kLapReportDelay = 1.f;
 constexpr float kWreckLies = 3.f;
@@ -103,7 +100,9 @@ eng::Routine CarUnit::PointSystemIe() {
     const eng::Vec3 targetPos(tp.x, pos.y, tp.z);
     const double timeEffect =
         static_cast<double>(pace) * static_cast<double>(glm::distance(pos, targetPos));
-    while (time + kLegEpsilon < timeEffect) {
+    // The engine's time rule: the sum is kept in double, and rounding in it (18 x 1/60 =
+    // 0.29999...) does not cost a frame.
+    while (!eng::timeReached(time, timeEffect)) {
       const float f = eng::clamp01(ac.evaluate(static_cast<float>(time / timeEffect)));
       transform().setPosition(pos + (targetPos - pos) * f);
       time += deltaTime();

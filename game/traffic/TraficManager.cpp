@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/SoundSource.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Describe.h"
@@ -236,14 +237,15 @@ eng::Routine TraficManager::trip(V* tt, std::vector<V*>& freeList, std::vector<V
   for (std::size_t k = 0; k < count; ++k) {
     const eng::Transform* t = pathLevel->pointsTrafic[k];
     if (!t) continue;
-    float time = 0.f;
+    double time = 0.0;
     float timeEffect = currentLevel_ ? currentLevel_->TrafficSpeed : 0.f;
     const eng::Vec3 pos = node.position();
     const eng::Vec3 tp = t->position();
     const eng::Vec3 targetPos(tp.x, pos.y, tp.z);
     timeEffect *= glm::distance(pos, targetPos);
-    while (timeEffect > time) {
-      node.setPosition(pos + (targetPos - pos) * linar(tween, time / timeEffect));
+    while (!eng::timeReached(time, timeEffect)) {
+      node.setPosition(pos +
+                       (targetPos - pos) * linar(tween, static_cast<float>(time) / timeEffect));
       time += deltaTime();
       co_await eng::nextFrame();
     }

@@ -63,11 +63,11 @@ eng::Routine runTween(const eng::Clock* clock, Ref target, Value goal, float eff
   auto* t = target.get();
   if (!t) co_return;
   const Value start = read(*t);
-  float timer = 0.f;
-  while (!(timer > effectTime)) {
+  double timer = 0.0;  // sums of frame times in double, as the engine's time rule wants
+  while (!eng::timePassed(timer, effectTime)) {
     t = target.get();
     if (!t) co_return;
-    write(*t, blend(start, goal, progress(*anims, timer, effectTime)));
+    write(*t, blend(start, goal, progress(*anims, static_cast<float>(timer), effectTime)));
     timer += clock->deltaTime();
     co_await eng::nextFrame();
   }
@@ -114,17 +114,19 @@ eng::Routine TransformAnimations::_tweenObj(eng::Weak<eng::Transform> trans, flo
   const eng::Vec3 intialScale = t->localScale();
   const eng::Vec3 swollen = intialScale * percentage;
   const float itweenTime = effectTime * 0.5f;
-  float timer = 0.f;
-  while (!(timer > itweenTime)) {
+  double timer = 0.0;
+  while (!eng::timePassed(timer, itweenTime)) {
     if (!(t = trans.get())) co_return;
-    t->setLocalScale(blend(intialScale, swollen, progress(*inCurve, timer, itweenTime)));
+    t->setLocalScale(
+        blend(intialScale, swollen, progress(*inCurve, static_cast<float>(timer), itweenTime)));
     timer += deltaTime();
     co_await eng::nextFrame();
   }
-  timer = 0.f;
-  while (!(timer > itweenTime)) {
+  timer = 0.0;
+  while (!eng::timePassed(timer, itweenTime)) {
     if (!(t = trans.get())) co_return;
-    t->setLocalScale(blend(swollen, intialScale, progress(*OutCurve, timer, itweenTime)));
+    t->setLocalScale(
+        blend(swollen, intialScale, progress(*OutCurve, static_cast<float>(timer), itweenTime)));
     timer += deltaTime();
     co_await eng::nextFrame();
   }
@@ -221,9 +223,10 @@ eng::Routine TransformAnimations::_changeColor(eng::Material* mat, std::string f
   const eng::Color localColor = mat->color();
   // The colour written on the latest frame; the property ends on it, not on newColor.
   eng::Color ColorUderConstruct(0.f);
-  float timer = 0.f;
-  while (!(timer > effectTime)) {
-    ColorUderConstruct = blend(localColor, newColor, progress(*anims, timer, effectTime));
+  double timer = 0.0;
+  while (!eng::timePassed(timer, effectTime)) {
+    ColorUderConstruct =
+        blend(localColor, newColor, progress(*anims, static_cast<float>(timer), effectTime));
     mat->setColor(field, ColorUderConstruct);
     timer += deltaTime();
     co_await eng::nextFrame();

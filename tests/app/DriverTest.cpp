@@ -337,4 +337,55 @@ TEST(SoundCapture, BusyLevelIsHeardAndStaysUnderFullScale) {
   EXPECT_EQ(runProgram(capture, {"--seconds", "1"}).status, 2);
 }
 
+TEST(Driver, BadPathsAndRunLengthsExitWithTwoTouchingNothing) {
+  // Each of these used to block, run forever, read a folder as an empty script, move a
+  // folder or device aside, or lose the trace and report success.
+  const fs::path folder = tempDir() / "a-folder";
+  fs::create_directories(folder);
+  std::ofstream(folder / "inside") << "x";
+  const fs::path pipe = tempDir() / "a-pipe";
+  fs::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path device = tempDir() / "a-device";
+  fs::remove(device);
+  fs::create_symlink("/dev/null", device);
+  const std::string savedPrefs = prefs("untouched.json");
+  fs::remove(savedPrefs);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  for (const Case& c : {
+           Case{{"--input", folder.string()}, "--input " + folder.string() + ": is a folder"},
+           Case{{"--input", pipe.string()}, "--input " + pipe.string() + ": is a pipe"},
+           Case{{"--scene", pipe.string()}, "--scene " + pipe.string() + ": is a pipe"},
+           Case{{"--prefs", folder.string()}, "--prefs " + folder.string() + ": is a folder"},
+           Case{{"--prefs", pipe.string()}, "--prefs " + pipe.string() + ": is a pipe"},
+           Case{{"--prefs", device.string()}, "--prefs " + device.string() + ": is a device"},
+           Case{{"--dt", "1e-300"}, "--dt wants seconds"},
+           Case{{"--seconds", "1e20"}, "would run more than"},
+           Case{{"--frames", "18446744073709551615"}, "--frames wants a whole number up to"},
+           Case{{"--dt", "0.5"}, "--dt wants seconds from 1e-06 to 0.1"},
+           Case{{"--trace", "/dev/full"}, "/dev/full: the trace could not be written"},
+       }) {
+    std::vector<std::string> args{"--headless", "--prefs", savedPrefs};
+    if (c.args[0] != "--seconds" && c.args[0] != "--frames") {
+      args.push_back("--frames");
+      args.push_back("2");
+    }
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome r = cashlap(args);
+    EXPECT_EQ(r.status, 2) << c.args[0] << " " << c.args[1] << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_FALSE(fs::exists(savedPrefs)) << c.args[0] << " " << c.args[1];
+  }
+  // Everything named is where and what it was, and nothing was set aside beside it.
+  EXPECT_EQ(slurp(folder / "inside"), "x");
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+  EXPECT_EQ(fs::read_symlink(device), "/dev/null");
+  for (const auto& e : fs::directory_iterator(tempDir()))
+    EXPECT_EQ(e.path().string().find(".corrupt"), std::string::npos) << e.path();
+}
+
 }  // namespace

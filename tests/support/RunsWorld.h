@@ -33,7 +33,7 @@
 #include "game/runs/SelfDestructor.h"
 #include "game/runs/Unit.h"
 #include "game/tween/TransformAnimations.h"
-#include "tests/support/TestScene.h"
+#include "tests/support/GameWorld.h"
 
 namespace test {
 
@@ -72,12 +72,8 @@ struct RunsOptions {
   float clipSeconds = 30.f;
 };
 
-struct RunsWorld {
-  TestScene ts;
-  eng::PhysicsWorld* physics = nullptr;
-  game::Root* root = nullptr;
-  game::TransformAnimations* tanim = nullptr;
-  game::AudioManager* audio = nullptr;
+struct RunsWorld : GameWorld {
+  game::TransformAnimations*& tanim = tween;
   game::CarManager* cars = nullptr;
   game::LevelManager* lvl = nullptr;
   game::Level* level = nullptr;
@@ -85,20 +81,11 @@ struct RunsWorld {
   std::vector<Slot> slots;
   std::vector<game::MoneyUnit*> items;
   eng::GameObject* routeParent = nullptr;
-  float clipSeconds = 30.f;
 
-  explicit RunsWorld(RunsOptions o = {}) : clipSeconds(o.clipSeconds) {
+  explicit RunsWorld(RunsOptions o = {}) {
     ts.dt = 0.01f;
-    eng::Scene& s = ts.scene;
-    s.trace().toMemory();
-    if (o.physics) physics = &s.system<eng::PhysicsWorld>();
-
-    auto& rootObj = ts.make("Root");
-    root = &rootObj.addComponent<game::Root>();
-    tanim = &ts.add<game::TransformAnimations>("Tween");
+    addServices({.physics = o.physics, .clipSeconds = o.clipSeconds});
     buildAudio();
-    root->Tanim = tanim;
-    root->audioM = audio;
 
     auto& lvlObj = ts.make("Levels");
     lvl = &lvlObj.addComponent<game::LevelManager>();
@@ -124,36 +111,7 @@ struct RunsWorld {
     if (o.money > 0) buildMoney(o.money);
   }
 
-  ~RunsWorld() {
-    if (game::Root::ins == root) game::Root::ins = nullptr;
-    if (game::TransformAnimations::ins == tanim) game::TransformAnimations::ins = nullptr;
-    if (game::AudioManager::ins == audio) game::AudioManager::ins = nullptr;
-  }
-
-  /// Awakes the scene and publishes the static instances.
-  void awake() {
-    ts.awake();
-    game::Root::ins = root;
-    game::TransformAnimations::ins = tanim;
-    game::AudioManager::ins = audio;
-  }
-
-  eng::SoundClip* clip(const std::string& name) {
-    if (auto* c = ts.scene.assets().find<eng::SoundClip>(name)) return c;
-    const int rate = 100;
-    return ts.scene.assets().add<eng::SoundClip>(
-        name, std::make_unique<eng::SoundClip>(
-                  std::vector<float>(static_cast<std::size_t>(clipSeconds * rate), 0.f), rate));
-  }
-
   void buildAudio() {
-    auto& aObj = ts.make("Audio");
-    auto& tmp = ts.make("AudioTemp");
-    tmp.addComponent<eng::SoundSource>();
-    audio = &aObj.addComponent<game::AudioManager>();
-    audio->audioTemp = &tmp;
-    auto& music = ts.make("Music", &aObj);
-    audio->self = &music.addComponent<eng::SoundSource>();
     game::AudioManager& a = *audio;
     a.PushButton = clip("Push");
     a.CarKey = clip("CarKey");
@@ -171,14 +129,8 @@ struct RunsWorld {
   /// Sounds played by name so far, in order: (sound name, volume), from the trace.
   std::vector<std::pair<std::string, float>> sounds() const {
     std::vector<std::pair<std::string, float>> out;
-    for (const std::string& l : events("sound")) {
-      const auto n = l.find("\"name\":\"");
-      const auto v = l.find("\"volume\":");
-      if (n == std::string::npos || v == std::string::npos) continue;
-      const auto nameStart = n + 8;
-      const std::string name = l.substr(nameStart, l.find('"', nameStart) - nameStart);
-      out.emplace_back(name, std::stof(l.substr(v + 9)));
-    }
+    for (const std::string& l : events("sound"))
+      out.emplace_back(traceText(l, "name"), static_cast<float>(traceNumber(l, "volume")));
     return out;
   }
   int countShots(const std::string& name) const {
@@ -324,15 +276,6 @@ struct RunsWorld {
     auto& box = o.addComponent<eng::BoxCollider>();
     box.size = size;
     return o;
-  }
-
-  /// Lines of the trace whose event is `ev`.
-  std::vector<std::string> events(const std::string& ev) const {
-    std::vector<std::string> out;
-    const std::string key = "\"ev\":\"" + ev + "\"";
-    for (const std::string& l : const_cast<eng::Scene&>(ts.scene).trace().lines())
-      if (l.find(key) != std::string::npos) out.push_back(l);
-    return out;
   }
 
   static bool has(const std::vector<game::CarUnit*>& v, const Slot& s) {

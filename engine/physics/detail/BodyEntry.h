@@ -32,6 +32,9 @@ struct BodyEntry {
   btRigidBody* body = nullptr;
   BodyMode mode = BodyMode::Dynamic;
   bool inWorld = false;
+  /// Entered the world since the last step: a change of pose before the step is a placement
+  /// (no velocity), not a motion.
+  bool placed = false;
   std::vector<ColliderEntry*> children;  ///< parallel to the compound's children
   std::vector<ColliderEntry*> triggers;
   int remote = 0;          ///< attached colliders that sit on other objects than the body's

@@ -41,6 +41,9 @@ struct ColliderEntry {
   /// Standalone: its pose has changed since it first entered the world (sticky).
   bool moved = false;
   bool trigger = false;
+  /// Standalone, entered the world since the last step: a change of pose before the step is a
+  /// placement (no velocity), not a motion.
+  bool placed = false;
   btConvexInternalShape* shape = nullptr;  ///< lives in `storage`
   alignas(16) unsigned char storage[kShapeBytes];
   btRigidBody* object = nullptr;  ///< own Bullet object (trigger or standalone), made on demand

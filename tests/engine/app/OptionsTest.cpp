@@ -67,10 +67,20 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{{"--seed"}, "--seed needs a value"},
                       BadArgs{{"--seed", "-1"}, "--seed wants a whole number"},
                       BadArgs{{"--seed", "99999999999999999999999"}, "--seed wants a whole number"},
-                      BadArgs{{"--dt", "0"}, "--dt wants seconds in (0, 1]"},
+                      BadArgs{{"--dt", "0"}, "--dt wants seconds from 1e-06 to 0.1"},
+                      BadArgs{{"--dt", "1e-300"}, "--dt wants seconds from"},
+                      // Above the frame-time cap game time would outrun physics.
+                      BadArgs{{"--dt", "0.1000001"}, "--dt wants seconds from"},
+                      BadArgs{{"--dt", "1"}, "--dt wants seconds from"},
                       BadArgs{{"--dt", "nan"}, "--dt wants seconds"},
                       BadArgs{{"--dt", "0.1x"}, "--dt wants seconds"},
                       BadArgs{{"--frames", "1e3"}, "--frames wants a whole number"},
+                      BadArgs{{"--frames", "18446744073709551615"},
+                              "--frames wants a whole number up to 100000000"},
+                      BadArgs{{"--frames", "100000001"}, "up to 100000000"},
+                      BadArgs{{"--seconds", "1e20"}, "would run more than 100000000 frames"},
+                      BadArgs{{"--seconds", "1e6", "--dt", "0.001"}, "would run more than"},
+                      BadArgs{{"--dt", "1e-6"}, "--seconds 120 at --dt 1e-06 would run more"},
                       BadArgs{{"--seconds", "-2"}, "--seconds wants seconds >= 0"},
                       BadArgs{{"--screen", "540"}, "--screen wants WxH"},
                       BadArgs{{"--screen", "0x960"}, "--screen wants WxH"},
@@ -89,6 +99,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{{"--safe-area", "300,240,0,0"}, "leaves nothing of a 540x960"},
                       BadArgs{{"--screen", "400x300", "--safe-area", "0,0,150,150"},
                               "leaves nothing of a 400x300"}));
+
+TEST(Options, FrameCountOfARun) {
+  struct Row {
+    std::vector<std::string> args;
+    std::uint64_t frames;
+  };
+  for (const Row& r :
+       {Row{{}, 7200u}, Row{{"--seconds", "1"}, 60u}, Row{{"--seconds", "0.5", "--dt", "0.1"}, 5u},
+        Row{{"--seconds", "0.55", "--dt", "0.1"}, 6u}, Row{{"--seconds", "0"}, 0u},
+        Row{{"--frames", "7", "--dt", "0.1"}, 7u}, Row{{"--frames", "100000000"}, 100000000u}}) {
+    auto o = parse(r.args);
+    ASSERT_TRUE(o) << o.error().message;
+    EXPECT_EQ(eng::frameCount(*o), r.frames) << (r.args.empty() ? "" : r.args[0]);
+  }
+}
 
 TEST(PointerScript, ParsesAndReportsTheBadLine) {
   auto ok =

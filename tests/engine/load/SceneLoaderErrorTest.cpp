@@ -52,6 +52,12 @@ std::string nested(int depth, bool close) {
   return s;
 }
 
+std::string repeat(const std::string& s, std::size_t n) {
+  std::string out;
+  for (std::size_t k = 0; k < n; ++k) out += s;
+  return out;
+}
+
 std::string depthPath() {
   // The root object and "objects" hold two levels; the 65th level is the first refused.
   std::string p = "$.objects";
@@ -368,6 +374,14 @@ std::vector<BadCase> cases() {
        "$.prefabs.W.components[0].fields.speed",
        "expected a number, got the string \"x\" (in instance 0 of prefab \"W\" used at "
        "$.objects[0])"},
+      {"NameTooLong", scene("{\"name\": \"" + std::string(1025, 'a') + "\"}"), "$.objects[0].name",
+       "is 1025 bytes long; the limit is 1024"},
+      // A megabyte of "{i}": each instance's name is built in one pass, then refused.
+      {"InstanceNameTooLong",
+       scene(R"({"prefab": "W", "count": 2, "overrides": [{}, {"name": ")" + repeat("{i}", 350000) +
+                 R"("}]})",
+             kWalker),
+       "$.objects[0].overrides[1].name", "is 350000 bytes long; the limit is 1024"},
       {"PrefabsNestedTooDeep", prefabChain(1000), "$.prefabs.P64",
        "objects are nested deeper than 64 levels (prefab instances included)"},
       {"TooManyObjects",

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -235,6 +236,30 @@ struct Watch : eng::SceneSystem {
   bool& gone_;
 };
 
+TEST(SceneLoader, EveryIndexMarkOfAnInstanceNameBecomesItsIndex) {
+  loadtest::registerTypes();
+  struct Row {
+    const char* name;
+    const char* at0;
+    const char* at11;
+  };
+  for (const Row& r :
+       {Row{"Ped{i}", "Ped0", "Ped11"}, Row{"{i}", "0", "11"}, Row{"{i}{i}-{i}", "00-0", "1111-11"},
+        Row{"a{i}b{i}c", "a0b0c", "a11b11c"}, Row{"{{i}}", "{0}", "{11}"}, Row{"{i", "{i", "{i"},
+        Row{"i}{i}{", "i}0{", "i}11{"}, Row{"plain", "plain", "plain"}}) {
+    const std::string text =
+        std::string(R"({"format": 1, "prefabs": {"W": {}}, "objects": [{"name": "Crowd",
+          "children": [{"prefab": "W", "count": 12, "name": ")") +
+        r.name + R"("}]}]})";
+    auto s = eng::loadSceneText(text, "names.json");
+    ASSERT_TRUE(s.ok()) << s.error().message;
+    const eng::Transform& crowd = s.value()->find("/Crowd")->transform();
+    ASSERT_EQ(crowd.childCount(), 12u);
+    EXPECT_EQ(crowd.child(0)->gameObject().name(), r.at0) << r.name;
+    EXPECT_EQ(crowd.child(11)->gameObject().name(), r.at11) << r.name;
+  }
+}
+
 TEST(SceneLoader, AFailedLoadDestroysTheSceneWithoutAwakingIt) {
   loadtest::registerTypes();
   const int awakesBefore = loadtest::gAwakeCalls;
@@ -286,6 +311,14 @@ TEST_F(SceneFileTest, FileProblems) {
   r = eng::loadSceneFile(dir.string());
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().message, dir.string() + ": cannot read the file: it is a directory");
+
+  // A pipe in the file's place is refused at once, not waited on for a writer.
+  const std::string pipe = (dir / "pipe.json").string();
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  r = eng::loadSceneFile(pipe);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message, pipe + ": cannot read the file: it is a pipe");
 
   const std::string big = write("big.json", loadtest::kGoodScene);
   eng::SceneSetup small;

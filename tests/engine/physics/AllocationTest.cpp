@@ -2,37 +2,8 @@
 // code, contacts, triggers and ray casts all reuse memory once warmed up.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "tests/engine/physics/PhysicsRig.h"
-
-namespace {
-std::uint64_t gNews = 0;
-}
-
-void* operator new(std::size_t n) {
-  ++gNews;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  ++gNews;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -100,10 +71,10 @@ TEST(PhysicsAllocation, SteadyPlayAllocatesNothing) {
 
   // Warm-up: pools and free lists grow to the scenario's peak.
   for (int n = 0; n < 4; ++n) cycle(n);
-  const std::uint64_t news = gNews;
+  const std::uint64_t news = test::allocations();
   const std::uint64_t backend = eng::PhysicsWorld::backendHeapAllocations();
   for (int n = 4; n < 8; ++n) cycle(n);
-  EXPECT_EQ(gNews - news, 0u);
+  EXPECT_EQ(test::allocations() - news, 0u);
   EXPECT_EQ(eng::PhysicsWorld::backendHeapAllocations() - backend, 0u);
   // The scenario did exercise the paths it is about.
   EXPECT_GT(items[1]->getComponent<Counter>()->contacts, 3);

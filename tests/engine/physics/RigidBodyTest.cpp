@@ -37,6 +37,51 @@ TEST(RigidBody, SphereFallsAndComesToRestOnStaticFloor) {
   EXPECT_LT(glm::length(rb.velocity()), 0.05f);
 }
 
+// Fixed steps of 0.02 s follow the frame time, at most five a frame: a longer frame drops the
+// backlog instead of catching up later, so physics time lags game time only on such frames.
+struct StepCase {
+  float dt;
+  int frames;
+  std::uint64_t steps;
+};
+
+class FixedStepTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(FixedStepTest, StepsDueForTheFrameTimeAtMostFiveAFrame) {
+  const StepCase c = GetParam();
+  PhysicsRig r;
+  r.ts.dt = c.dt;
+  auto& ball = r.sphere("ball", Vec3(0, 100, 0));
+  auto& rb = PhysicsRig::body(ball);
+  r.ts.awake();
+  r.ts.step(c.frames);
+  EXPECT_EQ(r.world().steps(), c.steps);
+  // Free fall for that many steps, whatever the game clock says.
+  EXPECT_NEAR(rb.velocity().y, -9.81f * 0.02f * static_cast<float>(c.steps), 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FixedStepTest,
+                         ::testing::Values(StepCase{0.01f, 10, 5}, StepCase{0.02f, 10, 10},
+                                           StepCase{0.03f, 10, 15}, StepCase{0.04f, 10, 20},
+                                           StepCase{0.1f, 10, 50},  // five a frame, the cap
+                                           StepCase{0.2f, 10, 50},  // the rest is dropped
+                                           StepCase{0.5f, 10, 50}));
+
+TEST(RigidBody, AHitchIsNotCaughtUpOnLater) {
+  PhysicsRig r;
+  auto& ball = r.sphere("ball", Vec3(0, 100, 0));
+  PhysicsRig::body(ball);
+  r.ts.awake();
+  r.ts.scene.frame(0.5f);  // five steps; the other 0.4 s are dropped
+  EXPECT_EQ(r.world().steps(), 5u);
+  r.ts.step(10);  // frames of one step each, none more
+  EXPECT_EQ(r.world().steps(), 15u);
+  // A fraction of a step is kept, not dropped: three frames of 0.03 s give four steps.
+  r.ts.dt = 0.03f;
+  r.ts.step(3);
+  EXPECT_EQ(r.world().steps(), 19u);
+}
+
 TEST(RigidBody, WithoutGravityStaysPut) {
   PhysicsRig r;
   auto& ball = r.sphere("ball", Vec3(1, 3, 2));
@@ -279,6 +324,62 @@ TEST(RigidBody, KinematicBodyIgnoresGravityAndPushesDynamicOnes) {
   EXPECT_NEAR(paddle.transform().position().y, 0.f, 1e-6f);
   EXPECT_GT(ball.transform().position().x, 1.5f);  // pushed ahead of the paddle
 }
+
+// An object moved by code that is switched on and placed in the same frame (a vehicle sent
+// again from its origin) is placed, not moved: the jump is no velocity, neither its own nor in
+// the contact it begins. Motion by code before and after still counts.
+struct PlacedCase {
+  const char* name;
+  bool body;  // a kinematic rigid body, else a collider without a body
+};
+class PlacedByCode : public ::testing::TestWithParam<PlacedCase> {};
+
+TEST_P(PlacedByCode, ThePlacementIsNoVelocity) {
+  PhysicsRig r;
+  auto& mover = r.box("mover", Vec3(-30, 0, 0), Vec3(1, 1, 1));
+  eng::RigidBody* k = nullptr;
+  if (GetParam().body) {
+    k = &PhysicsRig::body(mover);
+    k->setKinematic(true);
+  }
+  auto& ball = r.sphere("ball", Vec3(0, 0, 0));
+  auto& ballBody = PhysicsRig::body(ball);
+  ballBody.setUseGravity(false);
+  ballBody.angularDrag = 0.f;
+  auto& hits = PhysicsRig::rec(ball);
+  r.ts.awake();
+  // Moving at 5 m/s (0.1 per step), well away from the ball.
+  for (int i = 1; i <= 5; ++i) {
+    mover.transform().setPosition(Vec3(-30.f + 0.1f * static_cast<float>(i), 0, 0));
+    r.ts.step();
+  }
+  if (k) {
+    EXPECT_NEAR(k->velocity().x, 5.f, 1e-3f);
+  }
+  mover.setActive(false);
+  r.ts.step();
+
+  // On again and placed 29 m away, overlapping the ball by 5 cm.
+  mover.setActive(true);
+  mover.transform().setPosition(Vec3(-0.95f, 0, 0));
+  r.ts.step();
+  if (k) expectNear(k->velocity(), Vec3(0.f), 1e-4f);
+  ASSERT_EQ(hits.hits.size(), 1u);
+  EXPECT_LT(glm::length(hits.hits[0].c.relativeVelocity), 1e-3f);
+  EXPECT_LT(glm::length(ballBody.velocity()), 3.f);  // pushed apart, not flung
+
+  // Moving on from there is motion again.
+  mover.transform().setPosition(Vec3(-1.05f, 0, 0));
+  r.ts.step();
+  if (k) {
+    EXPECT_NEAR(k->velocity().x, -5.f, 1e-3f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlacedByCode,
+                         ::testing::Values(PlacedCase{"KinematicBody", true},
+                                           PlacedCase{"ColliderWithoutBody", false}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 

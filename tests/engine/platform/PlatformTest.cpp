@@ -31,8 +31,15 @@ TEST(PlatformTest, StartsAsThisBuildWithAnInMemoryStore) {
 
   p.keepScreenAwake(true);
   EXPECT_TRUE(p.screenKeptAwake());
+  // The backend's hook hears the wish at once when it comes late, then every change.
+  std::vector<bool> asked;
+  p.setScreenSaverHook([&asked](bool on) { asked.push_back(on); });
   p.keepScreenAwake(false);
   EXPECT_FALSE(p.screenKeptAwake());
+  p.keepScreenAwake(true);
+  EXPECT_EQ(asked, (std::vector<bool>{true, false, true}));
+  p.setScreenSaverHook(nullptr);
+  p.keepScreenAwake(false);
 
   test::TempDir dir;
   p.setPrefs(std::make_unique<eng::Prefs>(dir.file("prefs.json")));

@@ -293,11 +293,6 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"NullValue", file("{\"Level\": null}")},
         CorruptCase{"ArrayValue", file("{\"Level\": [1]}")},
         CorruptCase{"ObjectValue", file("{\"Level\": {\"n\": 1}}")},
-        CorruptCase{"FolderInPlaceOfTheFile",
-                    [](const std::string& path) {
-                      std::filesystem::create_directory(path);
-                      test::writeAll(path + "/inside", "x");
-                    }},
         CorruptCase{"UnreadableFile",
                     [](const std::string& path) {
                       test::writeAll(path, "{\"Level\": 3}");
@@ -306,15 +301,75 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(PrefsTest, NamedPipeInPlaceOfTheFileIsSetAsideWithoutBlocking) {
+// Not a regular file: a folder, a pipe or a device (here reached through a link, as a user
+// without root can) is refused without blocking, left exactly as it was, and never replaced.
+struct OtherCase {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+  std::function<bool(const std::string& path)> unchanged;
+};
+
+void PrintTo(const OtherCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PrefsNotAFileTest : public ::testing::TestWithParam<OtherCase> {};
+
+TEST_P(PrefsNotAFileTest, IsRefusedAndLeftAsItIs) {
   test::TempDir dir;
   const std::string path = dir.file("prefs.json");
-  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  GetParam().make(path);
   test::LogCapture log;
   eng::Prefs p(path);
-  EXPECT_TRUE(p.recoveredFromCorruption());
+  EXPECT_TRUE(p.refused());
+  EXPECT_FALSE(p.recoveredFromCorruption());
+  ASSERT_EQ(log.warnings().size(), 1u);
+  EXPECT_NE(log.warnings()[0].find(path + ": is a"), std::string::npos) << log.warnings()[0];
+  p.setInt("Level", 2);
+  EXPECT_FALSE(p.save());
+  EXPECT_EQ(p.getInt("Level"), 2);  // kept in memory
+  EXPECT_TRUE(GetParam().unchanged(path));
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"prefs.json"});  // nothing set aside
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrefsNotAFileTest,
+    ::testing::Values(
+        OtherCase{"Folder",
+                  [](const std::string& path) {
+                    std::filesystem::create_directory(path);
+                    test::writeAll(path + "/inside", "x");
+                  },
+                  [](const std::string& path) {
+                    return std::filesystem::is_directory(path) &&
+                           test::readAll(path + "/inside") == "x";
+                  }},
+        OtherCase{"Pipe", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); },
+                  [](const std::string& path) {
+                    return std::filesystem::is_fifo(std::filesystem::symlink_status(path));
+                  }},
+        OtherCase{
+            "DeviceThroughALink",
+            [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); },
+            [](const std::string& path) {
+              return std::filesystem::is_symlink(std::filesystem::symlink_status(path)) &&
+                     std::filesystem::read_symlink(path) == "/dev/null";
+            }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(PrefsTest, SaveDoesNotReplaceAPipeThatTookTheFilesPlace) {
+  test::TempDir dir;
+  const std::string path = dir.file("prefs.json");
+  test::writeAll(path, "{\"Level\": 3}");
+  eng::Prefs p(path);
+  ASSERT_EQ(p.getInt("Level"), 3);
+  std::filesystem::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  test::LogCapture log;
+  EXPECT_FALSE(p.save());
   EXPECT_EQ(log.warnings().size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(path)));
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"prefs.json"});
 }
 
 TEST(PrefsTest, AFileSetAsideBeforeIsNotOverwritten) {
@@ -405,7 +460,7 @@ TEST_P(PrefsDefaultPathTest, FollowsTheEnvironment) {
   const DefaultPathCase& c = GetParam();
   set("XDG_DATA_HOME", c.xdgDataHome);
   set("HOME", c.home);
-  const std::string path = eng::Prefs::defaultPath();
+  const std::string path = eng::Prefs::defaultPath("cashlap");
   if (c.expected.empty()) {
     EXPECT_NE(path.front(), '/') << path;
     EXPECT_TRUE(path.ends_with("prefs.json")) << path;

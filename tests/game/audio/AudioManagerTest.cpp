@@ -222,11 +222,16 @@ TEST(Play, SetsVolumeLoopMuteAndTracesTheSound) {
   EXPECT_TRUE(r.listed(r.src));
 }
 
-TEST(Play, PlayNeverUnmutesASource) {
-  Rig r;
-  r.src->setMute(true);
-  r.audio->playAudio("Click", r.src, 1.f, false, false);
-  EXPECT_TRUE(r.src->mute());
+TEST(Play, TakesTheManagersMuteWhateverTheSourceHad) {
+  // (manager muted, source muted before the play)
+  const bool rows[][2] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const auto& row : rows) {
+    Rig r;
+    if (row[0]) r.audio->toggleMute();
+    r.src->setMute(row[1]);
+    r.audio->playAudio("Click", r.src, 1.f, false, false);
+    EXPECT_EQ(r.src->mute(), row[0]) << "manager " << row[0] << ", source " << row[1];
+  }
 }
 
 TEST(Play, NonLoopingTwiceOnOneSourceIsListedOnceAndLeavesAtTheFirstLength) {
@@ -394,7 +399,12 @@ TEST(Mute, AppliesToListedSourcesNewSoundsAndTheMusic) {
   EXPECT_FALSE(r.audio->mute);
   EXPECT_FALSE(r.src->mute());
   EXPECT_FALSE(r.music->mute());
-  EXPECT_TRUE(other.mute());  // released after its clip: no longer listed, so left alone
+  // Released after its clip, so no longer listed: left alone until it plays again, and that
+  // play takes the manager's state (a runner's engine muted during one lap, replayed on the
+  // next).
+  EXPECT_TRUE(other.mute());
+  r.audio->playAudio("Push", &other, 1.f, false, false);
+  EXPECT_FALSE(other.mute());
 }
 
 // ---------------------------------------------------------------------------------------------

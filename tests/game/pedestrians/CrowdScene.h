@@ -27,7 +27,7 @@
 #include "game/pedestrians/HumanManager.h"
 #include "game/pedestrians/HumanUnit.h"
 #include "game/tween/TransformAnimations.h"
-#include "tests/support/TestScene.h"
+#include "tests/support/GameWorld.h"
 
 namespace test {
 
@@ -48,12 +48,7 @@ struct CrowdOptions {
   float dt = 0.125f;
 };
 
-struct CrowdScene {
-  TestScene ts;
-  eng::PhysicsWorld* physics = nullptr;
-  game::Root* root = nullptr;
-  game::TransformAnimations* tween = nullptr;
-  game::AudioManager* audio = nullptr;
+struct CrowdScene : GameWorld {
   game::MoneyManager* money = nullptr;
   game::HumanManager* human = nullptr;
   game::Gamemanager* manager = nullptr;
@@ -64,12 +59,7 @@ struct CrowdScene {
 
   explicit CrowdScene(CrowdOptions o = {}) {
     ts.dt = o.dt;
-    if (o.physics) physics = &ts.scene.system<eng::PhysicsWorld>();
-    root = &ts.add<game::Root>("Root");
-    tween = &ts.add<game::TransformAnimations>("Tween");
-    audio = &ts.add<game::AudioManager>("Audio");
-    root->Tanim = tween;
-    root->audioM = audio;
+    addServices({.physics = o.physics});
     buildAudio();
     // The level manager keeps the public temper; the game is in a level.
     manager = &ts.add<game::Gamemanager>("Gamemanager");
@@ -138,25 +128,10 @@ struct CrowdScene {
   }
 
   void buildAudio() {
-    eng::GameObject& temp = ts.make("audioTemp");
-    temp.addComponent<eng::SoundSource>();
-    audio->audioTemp = &temp;
     audio->DarkNoti = clip("DarkNoti");
     audio->MoneyCollect = clip("MoneyCollect");
     audio->SuckedIn = clip("SuckedIn");
     audio->Angry = {clip("Angry0")};
-  }
-  eng::SoundClip* clip(const std::string& name) {
-    std::vector<float> samples(100, 0.f);  // 0.1 s
-    return ts.scene.assets().add(name, std::make_unique<eng::SoundClip>(std::move(samples), 1000));
-  }
-
-  void awake() {
-    ts.awake();
-    game::Root::ins = root;
-    game::AudioManager::ins = audio;
-    game::TransformAnimations::ins = tween;
-    ts.scene.trace().toMemory();
   }
 
   /// A money contact as the physics delivers it: the other collider is tagged `tag`.
@@ -170,18 +145,6 @@ struct CrowdScene {
     ts.scene.destroy(o);
   }
 
-  /// Trace lines of event `ev` that contain every one of `parts`.
-  std::vector<std::string> events(std::string_view ev, std::vector<std::string> parts = {}) {
-    std::vector<std::string> out;
-    const std::string key = "\"ev\":\"" + std::string(ev) + "\"";
-    for (const std::string& l : ts.scene.trace().lines()) {
-      if (l.find(key) == std::string::npos) continue;
-      bool all = true;
-      for (const std::string& q : parts) all = all && l.find(q) != std::string::npos;
-      if (all) out.push_back(l);
-    }
-    return out;
-  }
   /// "human" events of kind `what` ("sent", "arrived", "satisfied", "left"), for one pedestrian
   /// or for all.
   std::vector<std::string> humanEvents(std::string_view what, const Pedestrian* p = nullptr) {
@@ -202,10 +165,6 @@ struct CrowdScene {
   }
   int sounds(std::string_view name) {
     return static_cast<int>(events("sound", {"\"name\":\"" + std::string(name) + "\""}).size());
-  }
-  static double number(const std::string& line, std::string_view key) {
-    const std::string k = "\"" + std::string(key) + "\":";
-    return std::stod(line.substr(line.find(k) + k.size()));
   }
   static int count(const std::vector<game::HumanUnit*>& v, const Pedestrian& p) {
     int n = 0;

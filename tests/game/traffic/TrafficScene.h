@@ -22,33 +22,21 @@
 #include "game/traffic/TraficManager.h"
 #include "game/traffic/TrainUnit.h"
 #include "game/tween/TransformAnimations.h"
-#include "tests/support/TestScene.h"
+#include "tests/support/GameWorld.h"
 
 namespace test {
 
-struct TrafficScene {
-  TestScene ts;
-  game::Root* root = nullptr;
-  game::AudioManager* audio = nullptr;
-  game::TransformAnimations* tween = nullptr;
+struct TrafficScene : GameWorld {
   game::TraficManager* trafic = nullptr;
-
-  eng::PhysicsWorld* physics = nullptr;
 
   /// With `bodies`, the physics world is installed and every vehicle is built like the authored
   /// prefab (see vehicle()).
   explicit TrafficScene(int cops = 2, int taxis = 2, int heavies = 2, int trains = 2,
                         bool bodies = false)
       : bodies_(bodies) {
-    if (bodies) physics = &ts.scene.system<eng::PhysicsWorld>();
-    eng::GameObject& r = ts.make("Root");
-    root = &r.addComponent<game::Root>();
-    tween = &ts.add<game::TransformAnimations>("Tween");
-    audio = &ts.add<game::AudioManager>("Audio");
+    addServices({.physics = bodies});
     trafic = &ts.add<game::TraficManager>("Trafic");
-    root->audioM = audio;
     buildAudio();
-    root->Tanim = tween;
     root->trafic = trafic;
     trafic->root = root;
     for (int i = 0; i < cops; ++i) trafic->CopsInGame.push_back(&vehicle<game::CopCar>("Cop", i));
@@ -60,33 +48,17 @@ struct TrafficScene {
       trafic->TrainInGame.push_back(&vehicle<game::TrainUnit>("Train", i));
   }
 
-  /// Awakes the scene and records the trace in memory.
-  void awake() {
-    ts.awake();
-    game::Root::ins = root;
-    game::AudioManager::ins = audio;
-    game::TransformAnimations::ins = tween;
-    ts.scene.trace().toMemory();
-  }
-
   /// Takes the audio manager out of the service root: no sounds, and no random draws for the
   /// horn's clip variants, so scripted draws reach the scheduler alone.
   void silence() { root->audioM = nullptr; }
 
   /// One short clip per sound the traffic plays, and a clone template for one-shots.
   void buildAudio() {
-    eng::GameObject& temp = ts.make("audioTemp");
-    temp.addComponent<eng::SoundSource>();
-    audio->audioTemp = &temp;
     audio->CarEngineLoop = clip("CarEngineLoop");
     audio->TrainEnigne = clip("TrainEnigne");
     audio->TrainHorn = clip("TrainHorn");
     audio->TrainBell = clip("TrainBell");
     audio->Horn = {clip("Horn0"), clip("Horn1")};
-  }
-  eng::SoundClip* clip(const std::string& name) {
-    std::vector<float> samples(100, 0.f);  // 0.1 s
-    return ts.scene.assets().add(name, std::make_unique<eng::SoundClip>(std::move(samples), 1000));
   }
 
   /// A pooled vehicle, inactive. With bodies, built like the authored prefab: tagged "Trafic",
@@ -131,18 +103,6 @@ struct TrafficScene {
     return l;
   }
 
-  /// Trace lines of event `ev` that contain every one of `parts`.
-  std::vector<std::string> events(std::string_view ev, std::vector<std::string> parts = {}) {
-    std::vector<std::string> out;
-    const std::string key = "\"ev\":\"" + std::string(ev) + "\"";
-    for (const std::string& l : ts.scene.trace().lines()) {
-      if (l.find(key) == std::string::npos) continue;
-      bool all = true;
-      for (const std::string& p : parts) all = all && l.find(p) != std::string::npos;
-      if (all) out.push_back(l);
-    }
-    return out;
-  }
   /// Number of vehicles sent of `kind` ("cop", "taxi", "heavy", "train").
   int sent(std::string_view kind) {
     return static_cast<int>(events("traffic", {"\"kind\":\"" + std::string(kind) + "\""}).size());
@@ -161,16 +121,9 @@ struct TrafficScene {
   std::vector<std::string> lightPhases() {
     std::vector<std::string> out;
     for (const std::string& l : events("light")) {
-      const auto p = l.find("\"phase\":\"");
-      const auto s = p + 9;
-      out.push_back(l.substr(s, l.find('"', s) - s));
+      out.push_back(traceText(l, "phase"));
     }
     return out;
-  }
-  /// The value of numeric field `key` ("t", "f") of a trace line.
-  static double number(const std::string& line, std::string_view key) {
-    const std::string k = "\"" + std::string(key) + "\":";
-    return std::stod(line.substr(line.find(k) + k.size()));
   }
 
  private:

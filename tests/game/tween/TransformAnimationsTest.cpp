@@ -299,6 +299,23 @@ INSTANTIATE_TEST_SUITE_P(Table, MemberTest,
 // ---------------------------------------------------------------------------------------------
 // Edge cases of the frame loop.
 
+TEST(TweenLoop, TheFrameAtExactlyTheLengthIsDrawnToo) {
+  // 0.5 s at 1/60 s a frame: progress k/30 on the k-th frame for k = 0..30, the last one
+  // included although the float sum of thirty frame times is a hair above 0.5; the routine
+  // ends on the frame after.
+  Rig r(1.f / 60.f);
+  r.node->setLocalScale(Vec3(1.f));
+  r.lib->scaleDownObj(r.node, Vec3(2.f), 0.5f, "l", 0.f);
+  for (int k = 0; k <= 30; ++k) {
+    r.ts.step();  // the zero delay ends on the first frame
+    ASSERT_NEAR(r.node->localScale().x, 1.f + static_cast<float>(k) / 30.f, 1e-5f) << k;
+    ASSERT_EQ(r.lib->routineCount(), 1) << k;
+  }
+  r.ts.step();
+  EXPECT_EQ(r.node->localScale(), Vec3(2.f));
+  EXPECT_EQ(r.lib->routineCount(), 0);
+}
+
 TEST(TweenLoop, StartValueIsReadWhenTheDelayEnds) {
   Rig r(0.1f);
   r.node->setLocalScale(Vec3(1.f));

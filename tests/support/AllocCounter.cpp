@@ -1,4 +1,4 @@
-#include "bench/AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 
 #include <cstddef>
 #include <new>
@@ -16,14 +16,14 @@ std::uint64_t gAllocs = 0;
 std::uint64_t gFrees = 0;
 }  // namespace
 
-namespace bench {
+namespace test {
 std::uint64_t allocations() {
   return gAllocs;
 }
 std::uint64_t frees() {
   return gFrees;
 }
-}  // namespace bench
+}  // namespace test
 
 extern "C" {
 void* malloc(std::size_t n) {

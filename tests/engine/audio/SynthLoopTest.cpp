@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                    r.notes = {pad, late};
                    return r;
                  }}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& row) { return "case" + std::to_string(row.index); });
 
 TEST(SynthLoop, LateTailIsFoldedIntoTheBeginning) {
   SoundRecipe r;

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"band-pass stops far above", SynthNote::Filter::BandPass, 300, 5000, 0, 0.15},
         FilterCase{"cutoff above the Nyquist limit is held below it", SynthNote::Filter::LowPass,
                    20000, 500, 0.9, 1.05}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& row) { return "case" + std::to_string(row.index); });
 
 TEST(SynthFilter, ResonancePeaksAtTheCutoff) {
   SynthNote n = steady(SynthNote::Wave::Sine, 1000.f, 0.5f);

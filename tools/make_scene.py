@@ -134,7 +134,7 @@ LEVELS = [
          corners=[(7, -9), (7, 8), (-7, 8), (-7, -9)], bank=2,
          road=road((-34, -5), (34, -5))),
     # 6. Heavy traffic: lorries and buses with the cars, on a street across the loop.
-    dict(name="Level6", type="Direct", raid="Car", time=60, human=[3.0, 4.2], trafic=[1.8, 3.0],
+    dict(name="Level6", type="Direct", raid="Car", time=60, human=[3.3, 4.5], trafic=[1.8, 3.0],
          light=[3, 5], speed=0.09, heavy=True, train=False,
          garage=(0, -12), heading=(1, 0),
          corners=[(9, -12), (9, 0), (9, 11), (-9, 11), (-9, -12)], bank=2,
@@ -152,7 +152,7 @@ LEVELS = [
          corners=[(7, -9), (7, 8), (-7, 8), (-7, -9)], bank=1,
          road=road((44, -5), (-44, -5))),
     # 9. The bike through a street that turns: the traffic crosses the loop twice.
-    dict(name="Level9", type="Direct", raid="Bike", time=60, human=[3.6, 4.8], trafic=[3.0, 4.6],
+    dict(name="Level9", type="Direct", raid="Bike", time=60, human=[3.2, 4.4], trafic=[3.0, 4.6],
          light=[3, 5], speed=0.08, heavy=True, train=False,
          garage=(0, -12), heading=(1, 0),
          corners=[(10, -12), (10, 11), (-10, 11), (-10, -12)], bank=2,

@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
@@ -162,6 +163,11 @@ TEST_P(BundledRunnerTest, RunnerSentRightBehindAnotherCrashesIntoIt) {
   EXPECT_EQ(crashedCars(*b.scene), std::vector<std::string>{second->colorName});
   EXPECT_TRUE(second->used);
   EXPECT_FALSE(first->used);
+  // The running human falls over: its trigger's hook fires the body's "HitHuman".
+  if (GetParam().kind == game::RaiderType::Humnoid) {
+    ASSERT_NE(second->current->anim, nullptr);
+    EXPECT_EQ(second->current->anim->currentState(), "HitHuman");
+  }
   for (int i = 0; i < 3000 && b.scene->trace().count("lap") == 0; ++i) b.step();
   EXPECT_EQ(b.scene->trace().count("lap"), 1u);
   EXPECT_EQ(crashedCars(*b.scene).size(), 1u);

@@ -9,7 +9,11 @@ cd "$(dirname "$0")/.."
 seconds=${1:-180}
 case "$seconds" in ''|*[!0-9]*) echo "fuzz: SECONDS is a whole number" >&2; exit 2;; esac
 ./tools/deps.sh
-command -v clang++ >/dev/null || { echo "fuzz: clang++ is needed (apt-get install clang)" >&2; exit 3; }
+if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  echo "fuzz: installing Debian's clang" >&2
+  if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang     || { echo "fuzz: clang could not be installed" >&2; exit 3; }
+fi
 if [ ! -f build/fuzz/build.ninja ]; then
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCASHLAP_FUZZ=ON >/dev/null

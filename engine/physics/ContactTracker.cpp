@@ -88,6 +88,7 @@ void ContactTracker::collect(btCollisionDispatcher& dispatcher) {
       continue;
     }
     const int pts = m->getNumContacts();
+    if (!noResponse && pts > 0 && keepTouching(*m)) continue;
     for (int j = 0; j < pts; ++j) addPoint(*m, m->getContactPoint(j));
     if (noResponse) m->clearManifold();
   }
@@ -132,6 +133,20 @@ void ContactTracker::collect(btCollisionDispatcher& dispatcher) {
   std::sort(currentKeys_.begin(), currentKeys_.end());
   currentKeys_.erase(std::unique(currentKeys_.begin(), currentKeys_.end()), currentKeys_.end());
   previousKeys_.swap(currentKeys_);
+}
+
+bool ContactTracker::keepTouching(const btPersistentManifold& m) {
+  const btManifoldPoint& p = m.getContactPoint(0);
+  const ColliderEntry* c0 = colliderOf(m.getBody0(), p.m_index0);
+  const ColliderEntry* c1 = colliderOf(m.getBody1(), p.m_index1);
+  if (!c0 || !c1 || c0 == c1 || c0->kind == ColliderEntry::Kind::None ||
+      c1->kind == ColliderEntry::Kind::None || c0->trigger || c1->trigger)
+    return false;
+  const std::uint32_t a = std::min(c0->id, c1->id), b = std::max(c0->id, c1->id);
+  const std::uint64_t key = (static_cast<std::uint64_t>(a) << 32) | b;
+  if (!std::binary_search(previousKeys_.begin(), previousKeys_.end(), key)) return false;
+  currentKeys_.push_back(key);
+  return true;
 }
 
 void ContactTracker::carry(const btCollisionObject* o0, const btCollisionObject* o1) {

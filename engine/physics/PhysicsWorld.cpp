@@ -51,6 +51,7 @@ void PhysicsWorld::Impl::syncBeforeStep() {
         if (chainSig(&t->collider->transform(), &obj.transform()) != t->sig) rebuild = true;
     }
     const std::uint64_t sig = chainSig(&obj.transform(), nullptr);
+    const bool moved = sig != be->sig || rebuild;
     if (sig != be->sig) {
       // Moved by code: whatever rested on it must not hang where it was.
       registry.wakeAround(*be->body);
@@ -81,6 +82,19 @@ void PhysicsWorld::Impl::syncBeforeStep() {
       if (be->mode == BodyMode::Dynamic) be->body->activate(true);
     }
     be->placed = false;
+    if (be->mode != BodyMode::Dynamic) {
+      // A kinematic or all-frozen body left in place for two steps sleeps: Bullet skips it, and
+      // its pairs with other sleepers, until code moves it again. Still, it pushes nothing.
+      btRigidBody& b = *be->body;
+      if (moved) {
+        be->stillSteps = 0;
+        if (b.getActivationState() == ISLAND_SLEEPING) b.forceActivationState(DISABLE_DEACTIVATION);
+      } else if (++be->stillSteps >= 2 && b.getActivationState() != ISLAND_SLEEPING) {
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+        b.forceActivationState(ISLAND_SLEEPING);
+      }
+    }
   }
   // Triggers follow their bodies.
   for (ColliderEntry* t : registry.triggers)

@@ -74,6 +74,7 @@ const Mat4& Transform::worldMatrix() const {
   const Mat4 m = glm::translate(Mat4(1.f), localPos_) * glm::mat4_cast(localRot_) *
                  glm::scale(Mat4(1.f), localScale_);
   world_ = parentWorld ? *parentWorld * m : m;
+  worldRot_ = parent_ ? glm::normalize(parent_->worldRot_ * localRot_) : localRot_;
   cachedVersion_ = version_;
   cachedParent_ = parent_;
   cachedParentStamp_ = parent_ ? parent_->worldStamp_ : 0;
@@ -95,7 +96,9 @@ void Transform::setPosition(Vec3 world) {
 }
 
 Quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRot_) : localRot_;
+  if (!parent_) return localRot_;
+  worldMatrix();  // brings the cached world rotation up to date with it
+  return worldRot_;
 }
 
 void Transform::setRotation(Quat world) {

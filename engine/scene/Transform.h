@@ -84,6 +84,7 @@ class Transform {
   // the parent's stamp. The stamp grows whenever the matrix is recomputed, so a child compares
   // it to see whether its parent's matrix is still the one it used.
   mutable Mat4 world_{1.f};
+  mutable Quat worldRot_{1.f, 0.f, 0.f, 0.f};
   mutable std::uint32_t worldStamp_ = 0;
   mutable std::uint32_t cachedVersion_ = ~0u;
   mutable std::uint32_t cachedParentStamp_ = 0;

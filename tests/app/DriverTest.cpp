@@ -162,9 +162,10 @@ TEST(Driver, ScreenshotOptionErrorsAreUsageErrorsThatTouchNothing) {
 }
 
 TEST(Driver, SmallSceneTraceShowsALevelLoadedThenFailedByAnger) {
-  // The bot clicks "play" on the start screen after a second: the screen fades out and a
-  // second later the UI entry point starts the level through Gamemanager.LoadLevel();
-  // three protesters then raise the temper until the twenty-first report fails the level.
+  // The bot clicks "play" on the start screen once the screen has had time to show: the screen
+  // fades out and a second later the UI entry point starts the level through
+  // Gamemanager.LoadLevel(); three protesters then raise the temper until the twenty-first report
+  // fails the level.
   const fs::path trace = tempDir() / "flow.jsonl";
   Outcome r =
       cashlap({"--headless", "--scene", CASHLAP_TEST_DATA_DIR "/flow_scene.json", "--seconds", "40",

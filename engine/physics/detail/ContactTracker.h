@@ -42,6 +42,10 @@ class ContactTracker {
 
   void addPoint(const btPersistentManifold& m, const btManifoldPoint& p);
   void carry(const btCollisionObject* o0, const btCollisionObject* o1);
+  /// A solid pair that touched after the previous step and still has points: it is kept as
+  /// touching without reading its points again (they matter only for a beginning). False when
+  /// the manifold's pair is new, a trigger, or not one of the world's colliders.
+  bool keepTouching(const btPersistentManifold& m);
 
   std::vector<PairContact> current_;
   std::vector<std::uint64_t> previousKeys_;

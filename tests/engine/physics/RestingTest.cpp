@@ -67,12 +67,29 @@ TEST(Resting, AKinematicBodyWalkingIntoARestingOneMeetsItAndPushesIt) {
   auto& walker = p.box("walker", Vec3(-3, 0.5f, 0), Vec3(1));
   p.body(walker).setKinematic(true);
   auto& seen = p.rec(*p.lower);
+  p.ts.simulate(1.0);  // left standing, the walker sleeps first
   for (int i = 0; i < 100; ++i) {
     walker.transform().setPosition(walker.transform().position() + Vec3(0.05f, 0, 0));
     p.ts.step();
   }
   EXPECT_FALSE(seen.hits.empty());
   EXPECT_GT(p.lower->transform().position().x, 0.5f);
+}
+
+TEST(Resting, AKinematicBodyLeftStandingStillHoldsUpWhatFallsOnIt) {
+  test::PhysicsRig r;
+  r.floor();
+  auto& platform = r.box("platform", Vec3(0, 2.f, 0), Vec3(4, 0.5f, 4));
+  r.body(platform).setKinematic(true);
+  r.ts.simulate(1.0);
+  auto& box = r.box("box", Vec3(0, 5.f, 0), Vec3(1));
+  r.body(box);
+  r.ts.simulate(2.0);
+  EXPECT_NEAR(box.transform().position().y, 2.75f, 0.05f);
+  // Moved away, the platform lets it fall to the floor.
+  platform.transform().setPosition(Vec3(10, 2.f, 0));
+  r.ts.simulate(2.0);
+  EXPECT_NEAR(box.transform().position().y, 0.5f, 0.05f);
 }
 
 }  // namespace

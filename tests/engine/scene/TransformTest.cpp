@@ -77,14 +77,19 @@ TEST(Transform, AWorldPoseReadOnceFollowsEveryLaterChangeUpTheChain) {
   expectNear(c.transform().position(), {5, 0, 3});
   a.transform().setEulerAngles({0, 90, 0});
   expectNear(c.transform().position(), {8, 0, 0});
+  expectNear(c.transform().eulerAngles(), {0, 90, 0});
   d.transform().setPosition({0, 7, 0});
   b.transform().setParent(&d.transform(), false);  // local values kept, new ancestor
   expectNear(c.transform().position(), {0, 7, 3});
   d.transform().setPosition({0, 9, 0});
   expectNear(c.transform().position(), {0, 9, 3});
+  expectNear(c.transform().eulerAngles(), {0, 0, 0});  // a's turn is no longer above it
+  b.transform().setLocalEulerAngles({0, 90, 0});
+  expectNear(c.transform().eulerAngles(), {0, 90, 0});
+  expectNear(c.transform().position(), {3, 9, 0});
   const eng::Mat4 m = c.transform().localToWorld();
   EXPECT_EQ(m, c.transform().localToWorld());
-  expectNear(eng::Vec3(m[3]), {0, 9, 3});
+  expectNear(eng::Vec3(m[3]), {3, 9, 0});
 }
 
 TEST(Transform, ReparentKeepsWorldPoseOrLocalValues) {

@@ -21,6 +21,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/UiInput.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/StateTrace.h"
 #include "engine/window/SdlBackend.h"
@@ -122,6 +123,7 @@ struct Run {
         s.addSystem(std::make_unique<LivePointer>(script.empty(), hooks.actionPoint));
         if (!script.empty())
           s.addSystem(std::make_unique<PointerScript>(script, scriptScreen, false));
+        s.addSystem(std::make_unique<UiInput>());
       } else {
         // In a headless run a URL is recorded, never opened.
         platform.setUrlOpener([&s](std::string_view url) {
@@ -132,6 +134,7 @@ struct Run {
         AudioSystem::install(s, AudioSystem::Output::Null);
         s.system<PhysicsWorld>();
         if (!script.empty()) s.addSystem(std::make_unique<PointerScript>(script, scriptScreen));
+        s.addSystem(std::make_unique<UiInput>());
       }
       // The renderer draws last, after every other system's late step.
       s.addSystem(window ? std::move(window->renderer) : makeNullRenderer());

@@ -9,6 +9,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextLabel.h"
 #include "engine/render/UiButton.h"
+#include "engine/render/UiCanvas.h"
 #include "engine/render/UiImage.h"
 #include "engine/render/UiRect.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -37,6 +38,8 @@ void registerEngineComponents() {
   add<UiRawImage>("UiRawImage");
   add<UiRect>("UiRect");
   add<UiButton>("UiButton");
+  add<UiCanvas>("UiCanvas");
+  add<UiSafeArea>("UiSafeArea");
   add<UiText>("UiText");
   add<UiTextLabel>("UiTextLabel");
   add<WorldTextLabel>("WorldTextLabel");

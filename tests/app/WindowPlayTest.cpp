@@ -146,6 +146,32 @@ TEST(WindowPlay, AMousePressATouchOrAHeldActionKeyOnThePushButtonSendsOneRunner)
   }
 }
 
+TEST(WindowPlay, AClickOnTheStartScreensPlayButtonLoadsTheLevelAndTheSlidOutButtonIsDeaf) {
+  // The play button sits at (270, 540) of the 540x960 window. A click (or a tap) released after
+  // frame 30 reaches the frame at 0.62 s: it hides the start screen and loads the level a
+  // second later. The same click again at 3 s, when the button has slid off the screen, does
+  // nothing.
+  for (Way way : {Way::Mouse, Way::Touch}) {
+    SCOPED_TRACE(way == Way::Mouse ? "mouse" : "touch");
+    const std::string name = way == Way::Mouse ? "play-mouse" : "play-touch";
+    WindowGame g;
+    g.args = {"--dt", "0.02", "--seconds", "5"};
+    g.act = [&](eng::Scene& s, int frame) {
+      const eng::Vec2 play(270.f, 540.f);
+      if (frame == 25 || frame == 150) press(way, true, play, s.input().screenSize());
+      if (frame == 30 || frame == 155) press(way, false, play, s.input().screenSize());
+    };
+    ASSERT_EQ(g.run(name), 0);
+    const std::string trace = slurp(tempDir() / (name + ".jsonl"));
+    EXPECT_EQ(count(trace, "\"ev\":\"level\",\"op\":\"load\""), 1);
+    EXPECT_EQ(count(trace, "\"name\":\"Click\""), 1);
+    const auto load = trace.find("\"ev\":\"level\",\"op\":\"load\"");
+    ASSERT_NE(load, std::string::npos);
+    const auto line = trace.rfind("{\"t\":", load);
+    EXPECT_EQ(trace.substr(line, 10), "{\"t\":1.62,") << trace.substr(line, 40);
+  }
+}
+
 TEST(WindowPlay, APointerScriptReplacesTheRealPointerInAWindow) {
   // The script taps the push button (270, 808 of 540x960) at 0.4 s; a real click on the button
   // at 0.2 s goes nowhere.

@@ -126,6 +126,7 @@ struct Run {
         s.addSystem(std::make_unique<LivePointer>(script.empty(), hooks.actionPoint));
         if (!script.empty())
           s.addSystem(std::make_unique<PointerScript>(script, scriptScreen, false));
+        s.addSystem(std::make_unique<UiInput>());
       } else {
         // In a headless run a URL is recorded, never opened.
         platform.setUrlOpener([&s](std::string_view url) {
@@ -136,6 +137,7 @@ struct Run {
         AudioSystem::install(s, AudioSystem::Output::Null);
         s.system<PhysicsWorld>();
         if (!script.empty()) s.addSystem(std::make_unique<PointerScript>(script, scriptScreen));
+        s.addSystem(std::make_unique<UiInput>());
       }
       // The renderer draws last, after every other system's late step.
       s.addSystem(window ? std::move(window->renderer) : makeNullRenderer());
@@ -293,8 +295,9 @@ int runWindowed(const Options& opts, const GameHooks& hooks) {
   }
   settings.afterFrame = hooks.afterFrame;
   settings.firstPresented = hooks.firstPresented;
-  // Without vsync a real-time run is held to a sane frame rate rather than spinning.
-  const bool pace = !backend->vsync() && settings.fixedDt <= 0.f;
+  // A real-time run is held to at most 240 frames a second rather than spinning where the
+  // swap does not wait for the display (no vsync, offscreen, some virtual displays).
+  const bool pace = settings.fixedDt <= 0.f;
   WindowRun loop(*backend, *run.scene, std::move(settings));
   const auto wall0 = std::chrono::steady_clock::now();
   auto next = wall0;

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/Bot.h"
-#include "tests/support/AllocCounter.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/load/EngineComponents.h"
 #include "engine/load/SceneLoader.h"
@@ -17,6 +16,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/Scene.h"
 #include "game/GameComponents.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 

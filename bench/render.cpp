@@ -17,7 +17,6 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/AllocCounter.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
@@ -33,6 +32,7 @@
 #include "engine/render/UiTextLabel.h"
 #include "engine/render/WorldTextLabel.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/AllocCounter.h"
 #include "tests/support/GlContext.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/AllocCounter.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/load/EngineComponents.h"
 #include "engine/load/SceneLoader.h"
@@ -16,6 +15,7 @@
 #include "engine/render/UiInput.h"
 #include "engine/scene/Scene.h"
 #include "game/GameComponents.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 

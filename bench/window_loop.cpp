@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/CashlapHooks.h"
-#include "bench/AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 #include "engine/app/Driver.h"
 
 namespace {
@@ -42,10 +42,10 @@ void BM_WindowLoopSteadyPlay(benchmark::State& state) {
     hooks.afterFrame = [&](eng::Scene&) {
       ++frame;
       if (frame == kWarmup) {
-        a0 = bench::allocations();
+        a0 = test::allocations();
         t0 = Clock::now();
       } else if (frame == kWarmup + kMeasured) {
-        a1 = bench::allocations();
+        a1 = test::allocations();
         t1 = Clock::now();
       }
       return true;

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -89,9 +89,8 @@ struct Run {
 
   /// Opens the trace and loads the scene; the exit code on failure, kExitOk on success.
   int load(const Options& opts, const GameHooks& hooks, WindowParts* window) {
-    platform.setPrefs(
-        std::make_unique<Prefs>(opts.prefs.empty() ? Prefs::defaultPath(hooks.programName)
-                                                   : opts.prefs));
+    platform.setPrefs(std::make_unique<Prefs>(
+        opts.prefs.empty() ? Prefs::defaultPath(hooks.programName) : opts.prefs));
     if (opts.trace == "-") {
       traceFile = stdout;
     } else if (!opts.trace.empty()) {

@@ -16,10 +16,10 @@
 #include "engine/render/UiImage.h"
 #include "engine/render/UiRawImage.h"
 #include "engine/render/UiRect.h"
+#include "engine/render/UiSafeArea.h"
 #include "engine/render/UiText.h"
 #include "engine/render/UiTextLabel.h"
 #include "engine/render/WorldTextLabel.h"
-#include "engine/render/UiSafeArea.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace eng {

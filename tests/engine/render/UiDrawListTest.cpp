@@ -9,10 +9,10 @@
 #include "engine/render/UiDrawList.h"
 #include "engine/render/UiImage.h"
 #include "engine/render/UiRect.h"
+#include "engine/render/UiSafeArea.h"
 #include "engine/render/UiText.h"
 #include "engine/render/UiTextLabel.h"
 #include "engine/render/WorldTextLabel.h"
-#include "engine/render/UiSafeArea.h"
 #include "tests/support/TestScene.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/CashlapHooks.h"
-#include "tests/support/AllocCounter.h"
 #include "engine/app/Driver.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 

@@ -62,6 +62,9 @@ class AppBackend {
   virtual GlProcLoader glLoader() const = 0;
   /// Whether the context is OpenGL ES / WebGL (shaders use "#version 300 es").
   virtual bool glEs() const = 0;
+  /// Keeps the screen from dimming or sleeping while `on` (the platform's screen-saver hook);
+  /// nothing where there is no screen.
+  virtual void keepScreenAwake(bool /*on*/) {}
 };
 
 /// No window: a fixed screen size (pixels) and its safe area (insets as in WindowConfig), no

@@ -120,12 +120,13 @@ struct Run {
         // The window's drawable is the screen from the start; the pointer comes from the
         // backend, or from the script when there is one.
         window->backend->poll(s.input(), none);
+        platform.setScreenSaverHook(
+            [backend = window->backend](bool on) { backend->keepScreenAwake(on); });
         AudioSystem::install(s, AudioSystem::Output::Device);
         s.system<PhysicsWorld>();
         s.addSystem(std::make_unique<LivePointer>(script.empty(), hooks.actionPoint));
         if (!script.empty())
           s.addSystem(std::make_unique<PointerScript>(script, scriptScreen, false));
-        s.addSystem(std::make_unique<UiInput>());
       } else {
         // In a headless run a URL is recorded, never opened.
         platform.setUrlOpener([&s](std::string_view url) {
@@ -136,7 +137,6 @@ struct Run {
         AudioSystem::install(s, AudioSystem::Output::Null);
         s.system<PhysicsWorld>();
         if (!script.empty()) s.addSystem(std::make_unique<PointerScript>(script, scriptScreen));
-        s.addSystem(std::make_unique<UiInput>());
       }
       // The renderer draws last, after every other system's late step.
       s.addSystem(window ? std::move(window->renderer) : makeNullRenderer());

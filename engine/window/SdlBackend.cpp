@@ -281,6 +281,13 @@ bool SdlBackend::glEs() const {
   return s_->es;
 }
 
+void SdlBackend::keepScreenAwake(bool on) {
+  if (on)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
+}
+
 Vec2 SdlBackend::windowSize() const {
   return s_->windowPoints;
 }

@@ -32,6 +32,7 @@ class SdlBackend final : public AppBackend {
   Vec2 drawableSize() const override;
   GlProcLoader glLoader() const override;
   bool glEs() const override;
+  void keepScreenAwake(bool on) override;
 
   /// The window's size in points.
   Vec2 windowSize() const;

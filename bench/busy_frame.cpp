@@ -74,43 +74,12 @@ struct Busy {
       s.transform().setPosition({x, 0.33f, 3.f});
       human->HumanStartPoints.push_back(&s.transform());
     }
-    for (int i = 0; i < n; ++i) {
-      auto& o = w.ts.make("Human" + std::to_string(i));
-      o.setTag("Human");
-      auto& cap = o.addComponent<eng::CapsuleCollider>();
-      cap.radius = 0.4f;
-      cap.height = 1.8f;
-      cap.center = {0.f, 0.57f, 0.f};
-      auto* stars = &o.addComponent<eng::ParticleEffect>();
-      auto* u = &o.addComponent<game::HumanUnit>();
-      u->mang = human;
-      u->stars = stars;
-      u->HumanMesh = &w.ts.make("Mesh", &o).transform();
-      auto& icon = w.ts.make("Icon", &o);
-      u->currencyIcon = &icon.addComponent<eng::Sprite>();
-      icon.setActive(false);
-      o.setActive(false);
-      human->InGameHuman.push_back(u);
-    }
+    for (int i = 0; i < n; ++i) w.addPedestrian(*human, "Human" + std::to_string(i), 0.4f);
   }
 
-  // A vehicle as authored: tagged "Trafic", kinematic body, solid box, trigger nose ahead.
   template <class V>
   V* vehicle(const std::string& name) {
-    auto& o = w.ts.make(name);
-    o.setTag("Trafic");
-    auto* v = &o.addComponent<V>();
-    v->SourceAudio = &o.addComponent<eng::SoundSource>();
-    o.addComponent<eng::RigidBody>().setKinematic(true);
-    o.addComponent<eng::BoxCollider>().size = {1.f, 1.f, 2.f};
-    auto& nose = w.ts.make("Nose", &o);
-    nose.setTag("Trafic");
-    auto& trigger = nose.addComponent<eng::BoxCollider>();
-    trigger.isTrigger = true;
-    trigger.size = {1.5f, 1.f, 2.f};
-    trigger.center = {0.f, 0.f, 2.f};
-    o.setActive(false);
-    return v;
+    return &w.addVehicle<V>(name, true);
   }
 
   game::TraficManager* scheduler(const std::string& name) {

@@ -84,4 +84,23 @@ void BM_LoadScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 
+// Instance names with many "{i}" marks: the name of every instance is built in one pass, so the
+// time grows with the name's length, not with its square. The last size is over the name cap
+// and is refused after the replacement.
+void BM_InstanceNames(benchmark::State& state) {
+  registerTypes();
+  const auto marks = static_cast<std::size_t>(state.range(0));
+  std::string name;
+  for (std::size_t k = 0; k < marks; ++k) name += "{i}";
+  const std::string text = R"({"format": 1, "prefabs": {"W": {}}, "objects": [)"
+                           R"({"prefab": "W", "count": 4, "name": ")" +
+                           name + R"("}]})";
+  for (auto _ : state) {
+    auto r = eng::loadSceneText(text, "names.json");
+    benchmark::DoNotOptimize(r.ok());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_InstanceNames)->Arg(64)->Arg(300)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

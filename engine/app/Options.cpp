@@ -49,10 +49,10 @@ bool parseScreen(std::string_view s, int& w, int& h) {
   return true;
 }
 
-// Frames of --seconds at --dt, rounded up (a hair of rounding in the quotient is no frame);
-// may be far beyond any whole number type.
+// Frames of --seconds at --dt: the fewest whose sum reaches the time under the engine's time
+// rule. May be far beyond any whole number type.
 double framesFor(double seconds, float dt) {
-  return std::ceil(seconds / static_cast<double>(dt) - 1e-9);
+  return std::ceil((seconds - kTimeTolerance) / static_cast<double>(dt));
 }
 
 std::string number(double v) {

@@ -14,15 +14,33 @@
 
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/Root.h"
+#include "game/pedestrians/HumanManager.h"
+#include "game/pedestrians/HumanUnit.h"
 #include "game/tween/TransformAnimations.h"
 #include "tests/support/TestScene.h"
 #include "tests/support/TraceQuery.h"
 
 namespace test {
+
+/// The parts of one pedestrian, for checks.
+struct Pedestrian {
+  game::HumanUnit* unit = nullptr;
+  eng::CapsuleCollider* col = nullptr;
+  eng::Transform* mesh = nullptr;
+  eng::Sprite* icon = nullptr;
+  eng::ParticleEffect* stars = nullptr;
+  eng::GameObject& obj() const { return unit->gameObject(); }
+  eng::Vec3 pos() const { return unit->transform().position(); }
+};
 
 struct ServicesOptions {
   bool physics = false;
@@ -69,6 +87,57 @@ struct GameWorld {
         name,
         std::make_unique<eng::SoundClip>(
             std::vector<float>(static_cast<std::size_t>(s * static_cast<float>(rate)), 0.f), rate));
+  }
+
+  /// A pooled pedestrian of `crowd`, built like the authored one and inactive: tag "Human", a
+  /// solid capsule of `radius` (moved by code, no rigid body) reaching the ground 0.33 below
+  /// it, a star burst, a body child and a hidden money icon.
+  Pedestrian addPedestrian(game::HumanManager& crowd, const std::string& name, float radius) {
+    Pedestrian p;
+    eng::GameObject& o = ts.make(name);
+    o.setTag("Human");
+    p.col = &o.addComponent<eng::CapsuleCollider>();
+    p.col->radius = radius;
+    p.col->height = 1.8f;
+    p.col->center = {0, 0.57f, 0};
+    p.stars = &o.addComponent<eng::ParticleEffect>();
+    p.unit = &o.addComponent<game::HumanUnit>();
+    p.mesh = &ts.make("Mesh", &o).transform();
+    eng::GameObject& icon = ts.make("Icon", &o);
+    p.icon = &icon.addComponent<eng::Sprite>();
+    icon.setActive(false);
+    p.unit->mang = &crowd;
+    p.unit->stars = p.stars;
+    p.unit->HumanMesh = p.mesh;
+    p.unit->currencyIcon = p.icon;
+    o.setActive(false);
+    crowd.InGameHuman.push_back(p.unit);
+    return p;
+  }
+
+  /// A pooled traffic vehicle with its engine source, inactive. With `body`, built like the
+  /// authored prefab: tagged "Trafic", a kinematic rigid body with a solid box (runners crash
+  /// into it), and a child "Nose", also tagged "Trafic", with a trigger box reaching ahead of
+  /// the vehicle (+z): runners honk when they enter it, and the vehicle honks when a
+  /// pedestrian's collider does.
+  template <class V>
+  V& addVehicle(const std::string& name, bool body) {
+    eng::GameObject& o = ts.make(name);
+    V& v = o.addComponent<V>();
+    v.SourceAudio = &o.addComponent<eng::SoundSource>();
+    if (body) {
+      o.setTag("Trafic");
+      o.addComponent<eng::RigidBody>().setKinematic(true);
+      o.addComponent<eng::BoxCollider>().size = {1.f, 1.f, 2.f};
+      eng::GameObject& nose = ts.make("Nose", &o);
+      nose.setTag("Trafic");
+      auto& trigger = nose.addComponent<eng::BoxCollider>();
+      trigger.isTrigger = true;
+      trigger.size = {1.5f, 1.f, 2.f};
+      trigger.center = {0.f, 0.f, 2.f};
+    }
+    o.setActive(false);
+    return v;
   }
 
   /// Awakes the scene (the services publish themselves).

@@ -31,16 +31,6 @@
 
 namespace test {
 
-struct Pedestrian {
-  game::HumanUnit* unit = nullptr;
-  eng::CapsuleCollider* col = nullptr;
-  eng::Transform* mesh = nullptr;
-  eng::Sprite* icon = nullptr;
-  eng::ParticleEffect* stars = nullptr;
-  eng::GameObject& obj() const { return unit->gameObject(); }
-  eng::Vec3 pos() const { return unit->transform().position(); }
-};
-
 struct CrowdOptions {
   int pedestrians = 3;
   int startPoints = 1;
@@ -97,29 +87,7 @@ struct CrowdScene : GameWorld {
     level->HumanGap = {1.f, 1.f};
   }
 
-  Pedestrian pedestrian(int i) {
-    Pedestrian p;
-    eng::GameObject& o = ts.make("Human" + std::to_string(i));
-    o.setTag("Human");
-    p.col = &o.addComponent<eng::CapsuleCollider>();
-    p.col->radius = 0.3f;
-    p.col->height = 1.8f;
-    p.col->center = {0, 0.57f, 0};  // down to the ground, 0.33 below the pedestrian
-    p.stars = &o.addComponent<eng::ParticleEffect>();
-    p.unit = &o.addComponent<game::HumanUnit>();
-    eng::GameObject& mesh = ts.make("Mesh", &o);
-    p.mesh = &mesh.transform();
-    eng::GameObject& icon = ts.make("Icon", &o);
-    p.icon = &icon.addComponent<eng::Sprite>();
-    icon.setActive(false);
-    p.unit->mang = human;
-    p.unit->stars = p.stars;
-    p.unit->HumanMesh = p.mesh;
-    p.unit->currencyIcon = p.icon;
-    o.setActive(false);
-    human->InGameHuman.push_back(p.unit);
-    return p;
-  }
+  Pedestrian pedestrian(int i) { return addPedestrian(*human, "Human" + std::to_string(i), 0.3f); }
 
   eng::Transform& marker(const std::string& name, eng::Vec3 local) {
     eng::GameObject& m = ts.make(name, &money->gameObject());

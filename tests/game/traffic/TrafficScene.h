@@ -61,28 +61,10 @@ struct TrafficScene : GameWorld {
     audio->Horn = {clip("Horn0"), clip("Horn1")};
   }
 
-  /// A pooled vehicle, inactive. With bodies, built like the authored prefab: tagged "Trafic",
-  /// a kinematic rigid body with a solid box (runners crash into it), and a child "Nose", also
-  /// tagged "Trafic", with a trigger box reaching ahead of the vehicle (+z): runners honk when
-  /// they enter it, and the vehicle honks when a pedestrian's collider does.
+  /// A pooled vehicle, inactive; with bodies, built like the authored prefab.
   template <class V>
   V& vehicle(const std::string& kind, int i) {
-    eng::GameObject& o = ts.make(kind + std::to_string(i));
-    V& v = o.addComponent<V>();
-    v.SourceAudio = &o.addComponent<eng::SoundSource>();
-    if (bodies_) {
-      o.setTag("Trafic");
-      o.addComponent<eng::RigidBody>().setKinematic(true);
-      o.addComponent<eng::BoxCollider>().size = {1.f, 1.f, 2.f};
-      eng::GameObject& nose = ts.make("Nose", &o);
-      nose.setTag("Trafic");
-      auto& trigger = nose.addComponent<eng::BoxCollider>();
-      trigger.isTrigger = true;
-      trigger.size = {1.5f, 1.f, 2.f};
-      trigger.center = {0.f, 0.f, 2.f};
-    }
-    o.setActive(false);
-    return v;
+    return addVehicle<V>(kind + std::to_string(i), bodies_);
   }
 
   /// A level with its origin at `origin` and a path through `path` (node yaws in `yaws`).

@@ -216,6 +216,23 @@ TEST(WindowPlay, LeavingTheWindowPausesTheGameAndComingBackReportsAnActivation) 
   EXPECT_EQ(activationsAfter, activationsBefore + 1);
 }
 
+TEST(WindowPlay, TheFirstLevelsScriptPlaysFromTheStartScreenToTheClear) {
+  // tests/data/first_level.txt taps the start screen's play button and then the push button, as
+  // a player would, in a window: every tap a runner, every runner a lap, and the clock clears
+  // the level and saves the next one.
+  WindowGame g;
+  g.args = {"--dt", "0.05", "--seconds", "42", "--input", CASHLAP_TEST_DATA_DIR "/first_level.txt"};
+  ASSERT_EQ(g.run("first-level"), 0);
+  const std::string trace = slurp(tempDir() / "first-level.jsonl");
+  EXPECT_EQ(count(trace, "\"ev\":\"level\",\"op\":\"load\",\"index\":0"), 1);
+  EXPECT_EQ(count(trace, "\"ev\":\"send\""), 18);
+  EXPECT_EQ(count(trace, "\"ev\":\"lap\""), 18);
+  EXPECT_EQ(count(trace, "\"ev\":\"crash\""), 0);
+  EXPECT_EQ(count(trace, "\"ev\":\"level\",\"op\":\"clear\",\"index\":0"), 1);
+  EXPECT_NE(trace.find("\"ev\":\"status\",\"value\":\"Transting\""), std::string::npos);
+  EXPECT_NE(slurp(tempDir() / "first-level.prefs").find("\"Level\": 1"), std::string::npos);
+}
+
 TEST(WindowPlay, APointerScriptReplacesTheRealPointerInAWindow) {
   // The script taps the push button (270, 808 of 540x960) at 0.4 s; a real click on the button
   // at 0.2 s goes nowhere.

@@ -14,6 +14,7 @@
 #include "engine/load/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/UiInput.h"
 #include "engine/scene/Scene.h"
 #include "game/GameComponents.h"
 #include "tests/support/AllocCounter.h"
@@ -43,6 +44,7 @@ struct Played {
     if (!loaded) std::abort();
     scene = std::move(*loaded);
     if (bot) scene->addSystem(std::make_unique<app::Bot>(app::Bot::Kind::Careful, 1));
+    scene->addSystem(std::make_unique<eng::UiInput>());  // after the pointer source, as in the game
   }
   void play(double seconds) {
     for (double t = 0; t < seconds; t += kDt) scene->frame(kDt);

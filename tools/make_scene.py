@@ -240,8 +240,13 @@ def runner_body(name, engine, has_animator, size, center, chassis, chassis_y, ma
             "ParticleEffect", duration=1.0, loop=True, style="Money", count=10, speed=1.2,
             size=0.35, endSize=1.0, lifetime=0.9, gravity=2.0, color=forms.hex_rgba(forms.NOTE),
             endColor=forms.hex_rgba(forms.NOTE, 0))]),
+        # A puff of exhaust as the runner sets off (its body is shown at each launch).
+        obj("Puff", position=[0, bottom + 0.3, -size[2] * 0.5], components=[comp(
+            "ParticleEffect", duration=0.3, style="Puff", count=12, speed=1.6, size=0.7,
+            endSize=2.4, lifetime=0.8, gravity=-0.8, playOnEnable=True,
+            color=[0.92, 0.92, 0.95, 0.8], endColor=[0.8, 0.8, 0.85, 0])]),
         obj("Flash", active=False, components=[comp(
-            "ParticleEffect", duration=0.4, style="Flash", count=6, speed=3.0, size=1.6,
+            "ParticleEffect", duration=0.4, style="Flash", count=8, speed=4.0, size=2.6, shake=0.35,
             endSize=2.5, lifetime=0.35, color=forms.hex_rgba("#FFF3B0"),
             endColor=forms.hex_rgba(forms.DANGER, 0))]),
         obj("Smoke", active=False, components=[comp(

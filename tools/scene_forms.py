@@ -131,8 +131,8 @@ def police_parts():
     p = sedan_parts(POLICE, 1.2, 2.4)
     p += [
         part("Box", (0, 0.1, 0), (1.22, 0.14, 1.0), WHITE),
-        part("Box", (0.22, 0.64, -0.1), (0.36, 0.14, 0.26), "#FF3B3B"),
-        part("Box", (-0.22, 0.64, -0.1), (0.36, 0.14, 0.26), "#3B7BFF"),
+        part("Box", (0.22, 0.64, -0.1), (0.36, 0.14, 0.26), "#FF3B3B", pose="BlinkA"),
+        part("Box", (-0.22, 0.64, -0.1), (0.36, 0.14, 0.26), "#3B7BFF", pose="BlinkB"),
     ]
     return p
 

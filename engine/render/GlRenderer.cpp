@@ -34,6 +34,7 @@ using namespace gl;
 // Capacities fixed at start-up, so that a frame never grows a buffer.
 constexpr std::size_t kMaxInstances = 8192;  // moving model parts per frame
 constexpr std::size_t kMaxShadows = 512;     // blob shadows per frame
+constexpr double kShakeSeconds = 0.45;       // how long a shaking effect jolts the view
 constexpr std::size_t kMaxQuads = 16384;     // sprites, glyphs, particles and UI per frame
 constexpr std::size_t kMaxParticles = 8192;  // particles per frame
 constexpr std::size_t kMaxBatches = 1024;    // texture changes per frame
@@ -221,6 +222,7 @@ class GlRenderer final : public Renderer {
   // The frame being drawn.
   const Camera* camera_ = nullptr;
   Mat4 viewProj_{1.f};
+  float shake_ = 0.f;  // the strongest jolt of the effects collected this frame, world units
   Vec3 eye_{0.f};
   Vec3 camRight_{1.f, 0.f, 0.f}, camUp_{0.f, 1.f, 0.f}, camForward_{0.f, 0.f, 1.f};
   Color fogColor_{0.f};
@@ -496,7 +498,16 @@ void GlRenderer::renderPhase(Scene& scene) {
     fogColor_ = bg;
     const float fogOn = camera_->fogEnd > camera_->fogStart ? 1.f : 0.f;
     fog_ = Vec3(camera_->fogStart, std::max(camera_->fogEnd, camera_->fogStart + 1e-3f), fogOn);
+    shake_ = 0.f;
     collect(scene);
+    if (shake_ > 0.f) {
+      // The jolt moves the eye along the screen's axes, on a path that depends on the time only.
+      const double t = scene.clock().time();
+      const Vec3 offset = (camRight_ * static_cast<float>(std::sin(t * 71.0)) +
+                           camUp_ * static_cast<float>(std::sin(t * 53.0 + 1.3))) *
+                          shake_;
+      viewProj_ = viewProj_ * glm::translate(Mat4(1.f), -offset);
+    }
   }
   // The UI's quads follow the world's in the same stream, in batches of their own (they are
   // drawn with another matrix).
@@ -617,6 +628,13 @@ void GlRenderer::collect(Scene& scene) {
       addSprite(*s);
     } else if (auto* fx = dynamic_cast<ParticleEffect*>(c)) {
       addParticles(*fx, now);
+      if (fx->shake > 0.f && fx->played()) {
+        const double age = now - fx->playStarted();
+        if (age >= 0.0 && age < kShakeSeconds) {
+          const float left = 1.f - static_cast<float>(age / kShakeSeconds);
+          shake_ = std::max(shake_, fx->shake * left * left);
+        }
+      }
     } else if (auto* text = dynamic_cast<WorldTextLabel*>(c)) {
       addWorldText(*text);
     }
@@ -715,6 +733,10 @@ void GlRenderer::addModelInstances(const Model& m, double now) {
     if (instances_.size() >= kMaxInstances) return;
     if (static_cast<std::size_t>(part.shape) >= kShapeCount) continue;  // not a shape
     Color c = part.material ? part.material->color() : part.color;
+    if (part.pose == PoseSlot::BlinkA || part.pose == PoseSlot::BlinkB) {
+      const bool firstHalf = std::fmod(now * 2.5, 1.0) < 0.5;
+      if (firstHalf != (part.pose == PoseSlot::BlinkA)) c = Color(Vec3(c) * (1.f / 3.f), c.a);
+    }
     instances_.push_back({world * partMatrix(part, swing), c});
     instanceShapes_.push_back(static_cast<std::uint8_t>(part.shape));
   }

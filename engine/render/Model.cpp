@@ -14,8 +14,8 @@ std::span<const std::string_view> enumNames(Shape) {
 }
 
 std::span<const std::string_view> enumNames(PoseSlot) {
-  static constexpr std::array<std::string_view, 7> kNames{
-      "None", "LegLeft", "LegRight", "ArmLeft", "ArmRight", "Body", "Head"};
+  static constexpr std::array<std::string_view, 9> kNames{
+      "None", "LegLeft", "LegRight", "ArmLeft", "ArmRight", "Body", "Head", "BlinkA", "BlinkB"};
   return kNames;
 }
 

@@ -18,7 +18,19 @@ std::span<const std::string_view> enumNames(Shape);
 inline constexpr int kShapeCount = 9;
 
 /// Which limb of a procedurally posed runner a part is (None: the part never swings).
-enum class PoseSlot : int { None, LegLeft, LegRight, ArmLeft, ArmRight, Body, Head };
+/// BlinkA and BlinkB are lamps rather than limbs: they light in turn, two and a half times a second
+/// (a police car's light bar), dimmed to a third between flashes.
+enum class PoseSlot : int {
+  None,
+  LegLeft,
+  LegRight,
+  ArmLeft,
+  ArmRight,
+  Body,
+  Head,
+  BlinkA,
+  BlinkB
+};
 std::span<const std::string_view> enumNames(PoseSlot);
 
 /// One primitive of a model, in the model object's local space.

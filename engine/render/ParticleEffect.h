@@ -35,6 +35,11 @@ class ParticleEffect : public ComponentT<ParticleEffect> {
   float lifetime = 1.f;  ///< seconds
   float gravity = 0.f;   ///< downward acceleration, world units per second squared
   Color endColor{1.f, 1.f, 1.f, 0.f};
+  /// Plays whenever its object becomes active (a puff as a runner sets off).
+  bool playOnEnable = false;
+  /// Shakes the view by up to this many world units while a play is young (0.45 s, easing out):
+  /// the jolt of a crash. Drawing only; rays and the game never see it.
+  float shake = 0.f;
 
   void play() {
     playing_ = true;
@@ -55,6 +60,9 @@ class ParticleEffect : public ComponentT<ParticleEffect> {
   /// Scene time of the last play().
   double playStarted() const { return started_; }
 
+  void onEnable() override {
+    if (playOnEnable) play();
+  }
   void onDisable() override { playing_ = false; }
   void describe(Describe& d) override {
     d.field("duration", duration);
@@ -68,6 +76,8 @@ class ParticleEffect : public ComponentT<ParticleEffect> {
     d.field("lifetime", lifetime);
     d.field("gravity", gravity);
     d.field("endColor", endColor);
+    d.field("playOnEnable", playOnEnable);
+    d.field("shake", shake);
   }
 
  private:

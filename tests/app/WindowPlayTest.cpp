@@ -5,6 +5,8 @@
 #include <stb_image.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -184,6 +186,7 @@ TEST(WindowPlay, LeavingTheWindowPausesTheGameAndComingBackReportsAnActivation) 
   g.args = {"--frames", "40"};  // real-time frames
   std::thread windowSystem;
   Clock::time_point lost{}, firstAfter{};
+  std::atomic<Clock::rep> regained{0};
   std::size_t activationsBefore = 0, activationsAfter = 0;
   double timeBefore = 0, timeAfter = 0;
   g.act = [&](eng::Scene& s, int frame) {
@@ -197,8 +200,9 @@ TEST(WindowPlay, LeavingTheWindowPausesTheGameAndComingBackReportsAnActivation) 
       push(e);
       lost = Clock::now();
       e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-      windowSystem = std::thread([e]() mutable {
+      windowSystem = std::thread([e, &regained]() mutable {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        regained = Clock::now().time_since_epoch().count();
         SDL_PushEvent(&e);
       });
     }
@@ -211,7 +215,13 @@ TEST(WindowPlay, LeavingTheWindowPausesTheGameAndComingBackReportsAnActivation) 
   ASSERT_EQ(g.run("focus"), 0);
   windowSystem.join();
   EXPECT_GE(firstAfter - lost, std::chrono::milliseconds(200));  // frame 31 waited for focus
-  EXPECT_LT(timeAfter - timeBefore, 0.095);
+  // The game time of the frame after the return is at most the real time since the return (and
+  // so, on an idle machine, far under the 0.1 s cap that counting the time away would give).
+  const double sinceReturn =
+      std::chrono::duration<double>(firstAfter - Clock::time_point(Clock::duration(regained)))
+          .count();
+  EXPECT_LE(timeAfter - timeBefore, std::min(0.1, sinceReturn + 0.005))
+      << "since the return: " << sinceReturn << " s";
   EXPECT_GE(activationsBefore, 1u);  // the report's own start-up activation
   EXPECT_EQ(activationsAfter, activationsBefore + 1);
 }

@@ -75,7 +75,7 @@ bool WindowRun::step() {
     scene_.input().setSafeArea(staged.safeArea());
     if (renderer_) renderer_->renderPhase(scene_);
     backend_.present();
-    last_ = now;  // time spent paused is not game time
+    last_ = now_();  // time spent paused, drawing included, is not game time
     return true;
   }
   const float dt = settings_.fixedDt > 0.f

@@ -215,12 +215,13 @@ TEST(WindowPlay, LeavingTheWindowPausesTheGameAndComingBackReportsAnActivation) 
   ASSERT_EQ(g.run("focus"), 0);
   windowSystem.join();
   EXPECT_GE(firstAfter - lost, std::chrono::milliseconds(200));  // frame 31 waited for focus
-  // The game time of the frame after the return is at most the real time since the return (and
-  // so, on an idle machine, far under the 0.1 s cap that counting the time away would give).
+  // The game time of the frame after the return is at most the real time since the return,
+  // give or take the loop's 15 ms nap while paused (and so, on an idle machine, far under the
+  // 0.1 s cap that counting the time away would give).
   const double sinceReturn =
       std::chrono::duration<double>(firstAfter - Clock::time_point(Clock::duration(regained)))
           .count();
-  EXPECT_LE(timeAfter - timeBefore, std::min(0.1, sinceReturn + 0.005))
+  EXPECT_LE(timeAfter - timeBefore, std::min(0.1, sinceReturn + 0.02))
       << "since the return: " << sinceReturn << " s";
   EXPECT_GE(activationsBefore, 1u);  // the report's own start-up activation
   EXPECT_EQ(activationsAfter, activationsBefore + 1);

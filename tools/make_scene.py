@@ -5,6 +5,7 @@ scene_sounds.py."""
 import json
 import math
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -569,7 +570,11 @@ def scene():
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "scene.json")
+    text = json.dumps(scene(), indent=1)
+    # Lists of plain numbers (points, sizes, colours) on one line each: a third of the size, and
+    # a diff shows which value changed.
+    text = re.sub(r"\[\s+(-?[\d.e+-]+(?:,\s+-?[\d.e+-]+)*)\s+\]",
+                  lambda m: "[" + re.sub(r",\s+", ", ", m.group(1)) + "]", text)
     with open(out, "w") as f:
-        json.dump(scene(), f, indent=1)
-        f.write("\n")
+        f.write(text + "\n")
     print("wrote", os.path.normpath(out))

@@ -37,11 +37,16 @@ SLEEPER = "#8A6A4F"
 RUNNER_COLORS = {"Red": "#E8483B", "Blue": "#3E7BE0", "Green": "#36B36A"}
 
 
+def _r(v):
+    """Millimetres are plenty: rounding keeps the scene file small and its diffs readable."""
+    return [round(float(x), 3) + 0.0 for x in v]
+
+
 def part(shape, position=(0, 0, 0), size=(1, 1, 1), color=WHITE, rotation=None, material=None,
          pose=None):
-    p = {"shape": shape, "position": list(position), "size": list(size), "color": color}
+    p = {"shape": shape, "position": _r(position), "size": _r(size), "color": color}
     if rotation is not None:
-        p["rotation"] = list(rotation)
+        p["rotation"] = _r(rotation)
     if material is not None:
         p["material"] = material
     if pose is not None:

@@ -9,6 +9,9 @@
 #include "game/flow/Gamemanager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Root.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/BrowserMain.h"
+#endif
 
 int main(int argc, char** argv) {
   eng::GameHooks hooks;
@@ -37,5 +40,10 @@ int main(int argc, char** argv) {
                    root->lvl->PublicTemper);
     }
   };
+#ifdef __EMSCRIPTEN__
+  // In a web page the arguments come from the page's address (see app/web/index.html).
+  return eng::runBrowserMain(argc, argv, hooks);
+#else
   return eng::runMain(argc, argv, hooks);
+#endif
 }

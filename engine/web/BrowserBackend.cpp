@@ -81,9 +81,15 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     if (!t.isChanged) continue;
     const Vec2 p = at(t.targetX, t.targetY);
     switch (type) {
-      case EMSCRIPTEN_EVENT_TOUCHSTART: b.pointer().touchDown(t.identifier, p); break;
-      case EMSCRIPTEN_EVENT_TOUCHMOVE: b.pointer().touchMove(t.identifier, p); break;
-      default: b.pointer().touchUp(t.identifier); break;
+      case EMSCRIPTEN_EVENT_TOUCHSTART:
+        b.pointer().touchDown(t.identifier, p);
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        b.pointer().touchMove(t.identifier, p);
+        break;
+      default:
+        b.pointer().touchUp(t.identifier);
+        break;
     }
   }
   if (type == EMSCRIPTEN_EVENT_TOUCHEND) b.userGesture();

@@ -88,14 +88,14 @@ struct BrowserApp {
       last = now;  // time spent paused is not game time
       return;
     }
-    const float dt = fixedDt > 0.f ? fixedDt
-                                   : static_cast<float>(std::clamp(
-                                         now - last, 0.0, kMaxFrameTime));
+    const float dt =
+        fixedDt > 0.f ? fixedDt : static_cast<float>(std::clamp(now - last, 0.0, kMaxFrameTime));
     last = now;
     scene->frame(dt);
     if (afterFrame && !afterFrame(*scene)) {
       stopped = true;
-      scene->trace().event("end", {{"frames", static_cast<long long>(scene->clock().frameCount())}});
+      scene->trace().event("end",
+                           {{"frames", static_cast<long long>(scene->clock().frameCount())}});
       emscripten_cancel_main_loop();
     }
     scene->trace().flush();
@@ -149,9 +149,9 @@ int runBrowserMain(int argc, const char* const* argv, const GameHooks& hooks) {
   setup.seed = o.seed;
   setup.prepare = [&](Scene& s) {
     if (o.trace == "-") s.trace().toFile(stdout, false);
-    s.trace().event("run", {{"scene", scenePath},
-                            {"seed", static_cast<long long>(o.seed)},
-                            {"dt", app->fixedDt}});
+    s.trace().event(
+        "run",
+        {{"scene", scenePath}, {"seed", static_cast<long long>(o.seed)}, {"dt", app->fixedDt}});
     s.setPlatform(&app->platform);
     app->platform.setUrlOpener([&s](std::string_view url) {
       if (!openableInBrowser(url)) return false;

@@ -18,6 +18,9 @@ struct AppEvents {
   bool focused = true;  ///< valid when focusChanged
   /// The player asked to pause or resume (Escape).
   bool togglePause = false;
+  /// The keyboard's action keys (Space or Enter) are held: the game's main control is held
+  /// down like a touch. A state, not an event: set on every poll.
+  bool actionHeld = false;
 };
 
 /// How the window is opened.
@@ -30,6 +33,10 @@ struct WindowConfig {
   /// Insets (left, right, top, bottom) in pixels taken off the safe area, to try a phone's notch
   /// and home bar on a desktop; zero: the window system's own.
   Vec4 safeInsets{0.f};
+  /// OpenGL ES 3.0 instead of desktop GL 3.3 core (to try the GLES path on a desktop).
+  bool glEs = false;
+  /// Waits for the display's refresh on present() where the driver allows it.
+  bool vsync = true;
 };
 
 /// Looks up a GL entry point by name in the current context; nullptr when unknown.
@@ -57,7 +64,8 @@ class AppBackend {
   virtual bool glEs() const = 0;
 };
 
-/// No window: a fixed screen size, no events, no GL.
-std::unique_ptr<AppBackend> makeHeadlessBackend(Vec2 screen);
+/// No window: a fixed screen size (pixels) and its safe area (insets as in WindowConfig), no
+/// events, no GL.
+std::unique_ptr<AppBackend> makeHeadlessBackend(Vec2 screen, Vec4 safeInsets = Vec4(0.f));
 
 }  // namespace eng

@@ -2,20 +2,28 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 
+#include "engine/app/AppBackend.h"
+#include "engine/app/LivePointer.h"
 #include "engine/app/PointerScript.h"
+#include "engine/app/Screenshot.h"
+#include "engine/app/WindowRun.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/load/EngineComponents.h"
 #include "engine/load/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/StateTrace.h"
+#include "engine/window/SdlBackend.h"
 
 namespace eng {
 
@@ -37,73 +45,144 @@ Result<std::string> readSmallFile(const std::string& path, std::size_t limit) {
   return data;
 }
 
+Vec4 insetsOf(const Options& o) {
+  return Vec4(o.safeInsets[0], o.safeInsets[1], o.safeInsets[2], o.safeInsets[3]);
+}
+
+/// What a window run adds to the scene.
+struct WindowParts {
+  AppBackend* backend = nullptr;
+  std::unique_ptr<Renderer> renderer;
+};
+
+/// Everything of one run but its loop: the platform, the trace file, the pointer script and the
+/// loaded scene. The scene goes first (it points at the platform and writes the trace).
+struct Run {
+  Platform platform;
+  std::FILE* traceFile = nullptr;
+  bool ownTrace = false;
+  std::vector<PointerScript::Event> script;
+  std::unique_ptr<Scene> scene;
+  std::string scenePath;
+
+  ~Run() {
+    scene.reset();
+    if (ownTrace && traceFile) std::fclose(traceFile);
+  }
+
+  /// Reads the pointer script; false (with one message) when it is bad.
+  bool readScript(const Options& opts) {
+    if (opts.input.empty()) return true;
+    auto text = readSmallFile(opts.input, kMaxInputBytes);
+    if (!text) {
+      log::error("%s", text.error().message.c_str());
+      return false;
+    }
+    auto parsed = PointerScript::parse(*text, opts.input);
+    if (!parsed) {
+      log::error("%s", parsed.error().message.c_str());
+      return false;
+    }
+    script = std::move(*parsed);
+    return true;
+  }
+
+  /// Opens the trace and loads the scene; the exit code on failure, kExitOk on success.
+  int load(const Options& opts, const GameHooks& hooks, WindowParts* window) {
+    platform.setPrefs(
+        std::make_unique<Prefs>(opts.prefs.empty() ? Prefs::defaultPath() : opts.prefs));
+    if (opts.trace == "-") {
+      traceFile = stdout;
+    } else if (!opts.trace.empty()) {
+      traceFile = std::fopen(opts.trace.c_str(), "w");
+      if (!traceFile) {
+        log::error("%s: cannot be written", opts.trace.c_str());
+        return kExitUsage;
+      }
+      ownTrace = true;
+    }
+    scenePath = opts.scene.empty() ? hooks.bundledScene : opts.scene;
+    const Vec2 scriptScreen(static_cast<float>(opts.screenWidth),
+                            static_cast<float>(opts.screenHeight));
+    SceneSetup setup;
+    setup.seed = opts.seed;
+    setup.prepare = [&](Scene& s) {
+      if (traceFile) s.trace().toFile(traceFile, false);
+      s.trace().event(
+          "run",
+          {{"scene", scenePath}, {"seed", static_cast<long long>(opts.seed)}, {"dt", opts.dt}});
+      s.setPlatform(&platform);
+      AppEvents none;
+      if (window) {
+        // The window's drawable is the screen from the start; the pointer comes from the
+        // backend, or from the script when there is one.
+        window->backend->poll(s.input(), none);
+        AudioSystem::install(s, AudioSystem::Output::Device);
+        s.system<PhysicsWorld>();
+        s.addSystem(std::make_unique<LivePointer>(script.empty(), hooks.actionPoint));
+        if (!script.empty())
+          s.addSystem(std::make_unique<PointerScript>(script, scriptScreen, false));
+      } else {
+        // In a headless run a URL is recorded, never opened.
+        platform.setUrlOpener([&s](std::string_view url) {
+          s.trace().event("url", {{"url", url}});
+          return true;
+        });
+        makeHeadlessBackend(scriptScreen, insetsOf(opts))->poll(s.input(), none);
+        AudioSystem::install(s, AudioSystem::Output::Null);
+        s.system<PhysicsWorld>();
+        if (!script.empty()) s.addSystem(std::make_unique<PointerScript>(script, scriptScreen));
+      }
+      // The renderer draws last, after every other system's late step.
+      s.addSystem(window ? std::move(window->renderer) : makeNullRenderer());
+    };
+    auto loaded = loadSceneFile(scenePath, setup);
+    if (!loaded) {
+      log::error("%s", loaded.error().message.c_str());
+      return kExitContent;
+    }
+    scene = std::move(*loaded);
+    if (hooks.afterLoad) hooks.afterLoad(*scene, opts);
+    return kExitOk;
+  }
+
+  /// The end of a run: the managers' final state and the end in the trace, the prefs saved,
+  /// the account of the run.
+  void finish(const GameHooks& hooks, const Options& opts, std::uint64_t ran, double wall) {
+    Scene& s = *scene;
+    for (GameObject* root : s.roots())
+      for (auto& c : root->components()) traceState(s.trace(), *c);
+    s.trace().event("end", {{"frames", static_cast<long long>(ran)}});
+    s.trace().flush();
+    platform.prefs().save();
+    std::FILE* out = opts.trace == "-" ? stderr : stdout;
+    const double simulated = s.clock().time();
+    std::fprintf(out, "%s: %llu frames, %.2f s of game time in %.3f s (%.0fx real time)\n",
+                 hooks.programName.c_str(), static_cast<unsigned long long>(ran), simulated, wall,
+                 wall > 0 ? simulated / wall : 0.0);
+    if (hooks.summary) hooks.summary(s, out);
+  }
+};
+
+double secondsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+bool envSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v && std::string_view(v) != "0";
+}
+
 }  // namespace
 
 int runHeadless(const Options& opts, const GameHooks& hooks) {
   registerEngineComponents();
   if (hooks.registerComponents) hooks.registerComponents();
-
+  Run run;
   // Scripted pointer first: a bad script is a content error before anything runs.
-  std::vector<PointerScript::Event> script;
-  if (!opts.input.empty()) {
-    auto text = readSmallFile(opts.input, kMaxInputBytes);
-    if (!text) {
-      log::error("%s", text.error().message.c_str());
-      return kExitContent;
-    }
-    auto parsed = PointerScript::parse(*text, opts.input);
-    if (!parsed) {
-      log::error("%s", parsed.error().message.c_str());
-      return kExitContent;
-    }
-    script = std::move(*parsed);
-  }
-
-  Platform platform;
-  platform.setPrefs(
-      std::make_unique<Prefs>(opts.prefs.empty() ? Prefs::defaultPath() : opts.prefs));
-
-  std::FILE* traceFile = nullptr;
-  bool ownTrace = false;
-  if (opts.trace == "-") {
-    traceFile = stdout;
-  } else if (!opts.trace.empty()) {
-    traceFile = std::fopen(opts.trace.c_str(), "w");
-    if (!traceFile) {
-      log::error("%s: cannot be written", opts.trace.c_str());
-      return kExitUsage;
-    }
-    ownTrace = true;
-  }
-
-  const std::string scenePath = opts.scene.empty() ? hooks.bundledScene : opts.scene;
-  const Vec2 screen(static_cast<float>(opts.screenWidth), static_cast<float>(opts.screenHeight));
-  SceneSetup setup;
-  setup.seed = opts.seed;
-  setup.prepare = [&](Scene& s) {
-    if (traceFile) s.trace().toFile(traceFile, false);
-    s.trace().event(
-        "run",
-        {{"scene", scenePath}, {"seed", static_cast<long long>(opts.seed)}, {"dt", opts.dt}});
-    s.setPlatform(&platform);
-    // In a headless run a URL is recorded, never opened.
-    platform.setUrlOpener([&s](std::string_view url) {
-      s.trace().event("url", {{"url", url}});
-      return true;
-    });
-    s.input().setScreenSize(screen);
-    AudioSystem::install(s, AudioSystem::Output::Null);
-    s.system<PhysicsWorld>();
-    if (!script.empty()) s.addSystem(std::make_unique<PointerScript>(script, screen));
-  };
-  auto loaded = loadSceneFile(scenePath, setup);
-  if (!loaded) {
-    if (ownTrace && traceFile) std::fclose(traceFile);
-    log::error("%s", loaded.error().message.c_str());
-    return kExitContent;
-  }
-  Scene& scene = **loaded;
-  if (hooks.afterLoad) hooks.afterLoad(scene, opts);
+  if (!run.readScript(opts)) return kExitContent;
+  if (const int rc = run.load(opts, hooks, nullptr); rc != kExitOk) return rc;
+  Scene& scene = *run.scene;
 
   std::uint64_t frames = 0;
   if (opts.frames)
@@ -121,23 +200,95 @@ int runHeadless(const Options& opts, const GameHooks& hooks) {
       break;
     }
   }
-  const double wall =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-  // The final state of the top-level components (the managers), through their reflection.
-  for (GameObject* root : scene.roots())
-    for (auto& c : root->components()) traceState(scene.trace(), *c);
-  scene.trace().event("end", {{"frames", static_cast<long long>(ran)}});
-  scene.trace().flush();
-  platform.prefs().save();
+  run.finish(hooks, opts, ran, secondsSince(wall0));
+  return kExitOk;
+}
 
-  std::FILE* out = opts.trace == "-" ? stderr : stdout;
-  const double simulated = scene.clock().time();
-  std::fprintf(out, "%s: %llu frames, %.2f s of game time in %.3f s (%.0fx real time)\n",
-               hooks.programName.c_str(), static_cast<unsigned long long>(ran), simulated, wall,
-               wall > 0 ? simulated / wall : 0.0);
-  if (hooks.summary) hooks.summary(scene, out);
-  loaded->reset();  // the scene (and its trace) goes before the platform it points at
-  if (ownTrace) std::fclose(traceFile);
+int runWindowed(const Options& opts, const GameHooks& hooks) {
+  registerEngineComponents();
+  if (hooks.registerComponents) hooks.registerComponents();
+  // The scene (and its renderer) goes before the window and its GL context.
+  std::unique_ptr<SdlBackend> backend;
+  Run run;
+  if (!run.readScript(opts)) return kExitContent;
+
+  const bool shot = !opts.screenshot.empty();
+  WindowConfig config;
+  config.title = hooks.programName;
+  config.width = opts.screenWidth;
+  config.height = opts.screenHeight;
+  config.hidden = opts.hidden;
+  config.safeInsets = insetsOf(opts);
+  config.glEs = opts.gles || envSet("CASHLAP_GLES");
+  config.vsync = !shot;  // a screenshot run goes as fast as it can draw
+  auto opened = SdlBackend::open(config);
+  if (!opened) {
+    if (shot) {
+      log::error("%s: no window for the screenshot (%s)", opts.screenshot.c_str(),
+                 opened.error().message.c_str());
+      return kExitFailure;
+    }
+    std::fprintf(stderr, "%s: no window (%s); running headless\n", hooks.programName.c_str(),
+                 opened.error().message.c_str());
+    Options headless = opts;
+    headless.headless = true;
+    return runHeadless(headless, hooks);
+  }
+  backend = std::move(*opened);
+  log::info("window %gx%g points, drawable %gx%g pixels, %s", backend->windowSize().x,
+            backend->windowSize().y, backend->drawableSize().x, backend->drawableSize().y,
+            backend->glVersion().c_str());
+
+  WindowParts parts;
+  parts.backend = backend.get();
+  if (hooks.makeRenderer) {
+    auto made = hooks.makeRenderer(*backend);
+    if (!made) {
+      if (shot) {
+        log::error("%s: no renderer (%s)", opts.screenshot.c_str(), made.error().message.c_str());
+        return kExitFailure;
+      }
+      log::warn("renderer: %s; nothing is drawn", made.error().message.c_str());
+    } else {
+      parts.renderer = std::move(*made);
+    }
+  }
+  if (!parts.renderer) parts.renderer = makeNullRenderer();
+  if (const int rc = run.load(opts, hooks, &parts); rc != kExitOk) return rc;
+
+  WindowRun::Settings settings;
+  if (opts.dtGiven || shot) settings.fixedDt = opts.dt;
+  settings.frames = opts.frames;
+  settings.seconds = opts.seconds;
+  if (shot) {
+    settings.screenshot = opts.screenshot;
+    settings.screenshotAt = *opts.at;
+  }
+  settings.afterFrame = hooks.afterFrame;
+  // Without vsync a real-time run is held to a sane frame rate rather than spinning.
+  const bool pace = !backend->vsync() && settings.fixedDt <= 0.f;
+  WindowRun loop(*backend, *run.scene, std::move(settings));
+  const auto wall0 = std::chrono::steady_clock::now();
+  auto next = wall0;
+  constexpr auto kMinFrame = std::chrono::microseconds(1000000 / 240);
+  while (loop.step()) {
+    if (loop.paused()) {
+      // Paused, the picture is only kept up: no need to spin.
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    } else if (pace) {
+      next += kMinFrame;
+      const auto now = std::chrono::steady_clock::now();
+      if (now < next)
+        std::this_thread::sleep_until(next);
+      else
+        next = now;
+    }
+  }
+  run.finish(hooks, opts, loop.frames(), secondsSince(wall0));
+  if (!loop.error().empty()) {
+    log::error("%s", loop.error().c_str());
+    return kExitFailure;
+  }
   return kExitOk;
 }
 
@@ -157,12 +308,20 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
     return kExitOk;
   }
   if (o.verbose) log::setLevel(log::Level::Info);
-  if (!o.headless) {
-    // The windowed front end is not part of this build yet: run the headless driver instead.
-    std::fprintf(stderr, "%s: no window yet; running headless\n", hooks.programName.c_str());
-    o.headless = true;
+  if (!o.screenshot.empty()) {
+    // Refused before anything runs: a screenshot needs a place that takes a file, and pixels.
+    if (auto ok = checkScreenshotPath(o.screenshot); !ok) {
+      std::fprintf(stderr, "%s: %s\n", hooks.programName.c_str(), ok.error().message.c_str());
+      return kExitUsage;
+    }
+    if (!hooks.makeRenderer) {
+      std::fprintf(stderr, "%s: --screenshot needs a renderer that draws; this build has none\n",
+                   hooks.programName.c_str());
+      return kExitUsage;
+    }
   }
-  return runHeadless(o, hooks);
+  if (o.headless) return runHeadless(o, hooks);
+  return runWindowed(o, hooks);
 }
 
 }  // namespace eng

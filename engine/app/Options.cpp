@@ -43,21 +43,45 @@ bool parseScreen(std::string_view s, int& w, int& h) {
   return true;
 }
 
+bool parseInsets(std::string_view s, std::array<float, 4>& out) {
+  std::array<float, 4> v{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto comma = s.find(',');
+    if ((i < 3) != (comma != std::string_view::npos)) return false;
+    std::uint64_t n = 0;
+    if (!parseU64(s.substr(0, comma), n) || n > 16384) return false;
+    v[i] = static_cast<float>(n);
+    s = i < 3 ? s.substr(comma + 1) : std::string_view();
+  }
+  out = v;
+  return true;
+}
+
 }  // namespace
 
 std::string usageText(const std::string& program) {
   return "Usage: " + program +
          " [options]\n"
          "\n"
+         "Opens a window (Escape pauses, F11 toggles fullscreen, Space or Enter holds the push\n"
+         "button); without a display it runs headless.\n"
+         "\n"
          "  --headless         run without window or sound device\n"
          "  --scene FILE       scene file (default: the bundled scene)\n"
          "  --seed N           random seed (default 1)\n"
-         "  --dt S             seconds per frame of a headless run (default 1/60)\n"
+         "  --dt S             seconds per frame of a headless run (default 1/60); in a\n"
+         "                     window, a fixed step instead of real time\n"
          "  --frames N         run N frames, then stop\n"
          "  --seconds S        run S seconds of game time, then stop\n"
          "  --input FILE       scripted pointer: lines 'T down X Y', 'T move X Y', 'T up'\n"
          "                     (T in seconds, X Y in pixels of --screen, origin top-left)\n"
-         "  --screen WxH       screen size in pixels (default 540x960)\n"
+         "  --screen WxH       screen size in pixels (default 540x960); a window's size\n"
+         "                     in points\n"
+         "  --safe-area L,R,T,B  insets in pixels kept clear of the UI (a phone's notch)\n"
+         "  --screenshot FILE  write the frame at --at as a PNG, then stop (window runs)\n"
+         "  --at S             game time in seconds of the --screenshot frame\n"
+         "  --hidden           do not show the window\n"
+         "  --gles             OpenGL ES 3.0 instead of desktop OpenGL (also CASHLAP_GLES=1)\n"
          "  --trace FILE|-     write the event trace, one JSON object a line\n"
          "  --prefs PATH       preferences file (default: the user's data folder)\n"
          "  --verbose          more messages on standard error\n"
@@ -84,6 +108,26 @@ Result<Options> parseOptions(int argc, const char* const* argv,
       o.headless = true;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--hidden") {
+      o.hidden = true;
+    } else if (a == "--gles") {
+      o.gles = true;
+    } else if (a == "--screenshot") {
+      auto v = need(i, a);
+      if (!v) return v.error();
+      if (v->empty()) return Error{"option --screenshot needs a non-empty value"};
+      o.screenshot = *v;
+    } else if (a == "--at") {
+      auto v = need(i, a);
+      if (!v) return v.error();
+      double s = 0;
+      if (!parseDouble(*v, s) || s < 0) return Error{"--at wants seconds >= 0, got '" + *v + "'"};
+      o.at = s;
+    } else if (a == "--safe-area") {
+      auto v = need(i, a);
+      if (!v) return v.error();
+      if (!parseInsets(*v, o.safeInsets))
+        return Error{"--safe-area wants L,R,T,B in whole pixels, got '" + *v + "'"};
     } else if (a == "--scene" || a == "--input" || a == "--trace" || a == "--prefs") {
       auto v = need(i, a);
       if (!v) return v.error();
@@ -103,6 +147,7 @@ Result<Options> parseOptions(int argc, const char* const* argv,
       if (!parseDouble(*v, d) || d <= 0 || d > 1)
         return Error{"--dt wants seconds in (0, 1], got '" + *v + "'"};
       o.dt = static_cast<float>(d);
+      o.dtGiven = true;
     } else if (a == "--frames") {
       auto v = need(i, a);
       if (!v) return v.error();
@@ -130,6 +175,15 @@ Result<Options> parseOptions(int argc, const char* const* argv,
     }
   }
   if (o.frames && o.seconds) return Error{"use either --frames or --seconds, not both"};
+  if (!o.screenshot.empty() && !o.at) return Error{"--screenshot needs --at SECONDS"};
+  if (o.at && o.screenshot.empty()) return Error{"--at needs --screenshot FILE"};
+  if (!o.screenshot.empty() && o.headless)
+    return Error{"--screenshot needs a window: a headless run draws nothing"};
+  const auto& in = o.safeInsets;
+  if (in[0] + in[1] >= static_cast<float>(o.screenWidth) ||
+      in[2] + in[3] >= static_cast<float>(o.screenHeight))
+    return Error{"--safe-area leaves nothing of a " + std::to_string(o.screenWidth) + "x" +
+                 std::to_string(o.screenHeight) + " screen"};
   return o;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@ struct Options {
   std::string scene;  ///< empty: the bundled scene
   std::uint64_t seed = 1;
   float dt = 1.f / 60.f;  ///< seconds per frame of a headless run
+  bool dtGiven = false;   ///< --dt was given: a window run steps by it too, not by real time
   std::optional<std::uint64_t> frames;
   std::optional<double> seconds;
   std::string input;  ///< pointer script file, empty: none
@@ -24,6 +26,11 @@ struct Options {
   int screenWidth = 540;
   int screenHeight = 960;
   bool verbose = false;
+  std::string screenshot;             ///< PNG written of the frame at game time `at`; empty: none
+  std::optional<double> at;           ///< --at seconds of game time
+  std::array<float, 4> safeInsets{};  ///< --safe-area left, right, top, bottom, in pixels
+  bool hidden = false;                ///< the window is not shown (screenshots, tests)
+  bool gles = false;                  ///< OpenGL ES 3.0 instead of desktop GL
   /// Program-specific flags the engine does not know (e.g. "--autoplay"), in order.
   std::vector<std::string> extra;
 };

@@ -69,9 +69,13 @@ void PointerScript::inputPhase(Scene& scene) {
     }
   }
   // Scripts use a top-left origin; the input state uses bottom-left.
-  const Vec2 p(pos_.x, screen_.y - pos_.y);
   Input& in = scene.input();
-  in.setScreenSize(screen_);
+  Vec2 p(pos_.x, screen_.y - pos_.y);
+  if (ownsScreen_) {
+    in.setScreenSize(screen_);
+  } else if (screen_.x > 0.f && screen_.y > 0.f) {
+    p *= in.screenSize() / screen_;
+  }
   in.setMouse(down_, p);
   in.setTouch(down_ ? 1 : 0, p);
 }

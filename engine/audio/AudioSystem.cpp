@@ -62,8 +62,25 @@ bool AudioSystem::renderLoopback(float* out, int frames) {
 }
 
 void AudioSystem::latePhase(Scene&) {
-  if (!device_) return;
+  if (!device_ || appPaused_) return;
   for (SoundSource* s : sources_) sync(*s);
+}
+
+void AudioSystem::setAppPaused(bool paused) {
+  if (paused == appPaused_) return;
+  appPaused_ = paused;
+  if (!device_) return;
+  for (std::size_t id = 0; id < voices_.size(); ++id) {
+    Voice& v = voices_[id];
+    const int voice = static_cast<int>(id);
+    if (paused && v.clip && !v.paused && !v.appPaused) {
+      device_->pause(voice);
+      v.appPaused = true;
+    } else if (!paused && v.appPaused) {
+      device_->resume(voice);
+      v.appPaused = false;
+    }
+  }
 }
 
 int AudioSystem::acquireVoice() {

@@ -47,8 +47,14 @@ class AudioSystem : public SceneSystem {
   bool renderLoopback(float* out, int frames);
 
   /// Mirrors every registered source onto the device: clip, play / pause / stop, restart on a
-  /// new play(), gain (0 when muted) and looping.
+  /// new play(), gain (0 when muted) and looping. Does nothing while the app is paused.
   void latePhase(Scene&) override;
+
+  /// The app's pause: freezes every voice that is sounding where it is (true), and lets exactly
+  /// those go on from there (false). The sources' own state is untouched: the scene clock stops
+  /// with the app, so they stay in step with the device. Repeated calls are harmless.
+  void setAppPaused(bool paused);
+  bool appPaused() const { return appPaused_; }
 
   /// At most this many device voices are made; sources beyond it stay silent until one frees.
   static constexpr std::size_t kMaxVoices = 128;
@@ -59,7 +65,8 @@ class AudioSystem : public SceneSystem {
     std::uint32_t plays = 0;
     float gain = -1.f;
     bool loop = false;
-    bool paused = false;
+    bool paused = false;     // paused for its source
+    bool appPaused = false;  // frozen by the app's pause
   };
   void sync(SoundSource& s);
   int acquireVoice();
@@ -72,6 +79,7 @@ class AudioSystem : public SceneSystem {
   std::vector<Voice> voices_;    // by device voice id
   std::vector<int> freeVoices_;  // ids of voices bound to no source
   bool warnedFull_ = false;
+  bool appPaused_ = false;
 };
 
 }  // namespace eng

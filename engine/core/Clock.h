@@ -7,6 +7,10 @@ namespace eng {
 /// reads wall time.
 class Clock {
  public:
+  /// The longest frame a real-time loop runs: after a hitch the game slows down rather than
+  /// jumping ahead (a runner never skips through traffic).
+  static constexpr float kMaxFrameTime = 0.1f;
+
   /// Seconds since the scene started (sum of all frame times so far).
   double time() const { return time_; }
   /// Length of the current frame in seconds.

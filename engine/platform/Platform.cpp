@@ -96,6 +96,17 @@ void Platform::reapChildren() {
 #endif
 }
 
+bool Platform::canOpenURL(std::string_view url) const {
+  if (!acceptableUrl(url)) return false;
+  const auto colon = url.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  std::string scheme;
+  for (char c : url.substr(0, colon))
+    scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (scheme == "http" || scheme == "https") return true;
+  return scheme == "market" && platform_ == RuntimePlatform::Android;
+}
+
 bool Platform::openURL(std::string_view url) {
   if (!acceptableUrl(url)) return false;
   opened_.emplace_back(url);

@@ -52,6 +52,10 @@ class Platform {
   /// (headless runs, tests) the hook gets the URL instead.
   bool openURL(std::string_view url);
   void setUrlOpener(std::function<bool(std::string_view)> hook) { opener_ = std::move(hook); }
+  /// Whether this platform has a handler for the URL's scheme: web pages (http, https)
+  /// everywhere, the app store's own scheme (market) only on Android. False for URLs that
+  /// openURL would refuse.
+  bool canOpenURL(std::string_view url) const;
   /// The program openURL spawns (looked up on PATH unless it holds a '/'); "xdg-open" by default.
   void setOpenerProgram(std::string program) { openerProgram_ = std::move(program); }
   const std::string& openerProgram() const { return openerProgram_; }

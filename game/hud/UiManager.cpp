@@ -58,10 +58,35 @@ void UiManager::LoadChangeLevel() {
   if (effect) effect->LevelChanged();
 }
 
+bool UiManager::isValidPackageId(std::string_view id) {
+  int names = 0;
+  std::size_t len = 0;  // of the current name
+  for (std::size_t i = 0; i <= id.size(); ++i) {
+    if (i == id.size() || id[i] == '.') {
+      if (len == 0) return false;
+      ++names;
+      len = 0;
+      continue;
+    }
+    const char c = id[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool digit = c >= '0' && c <= '9';
+    if (len == 0 ? !letter : !(letter || digit || c == '_')) return false;
+    ++len;
+  }
+  return names >= 2;
+}
+
 void UiManager::RateUs() {
+  eng::Platform* p = scene().platform();
+  const std::string_view id = storePackageId();
+  if (!p || !isValidPackageId(id)) return;
   // The opener gets the URL as one argument.
-  if (eng::Platform* p = scene().platform())
-    p->openURL("market://details?id=" + std::string(storePackageId()));
+  const std::string store = "market://details?id=" + std::string(id);
+  if (p->canOpenURL(store))
+    p->openURL(store);
+  else
+    p->openURL("https://play.google.com/store/apps/details?id=" + std::string(id));
 }
 
 }  // namespace game

@@ -34,7 +34,13 @@ class UiManager : public eng::ComponentT<UiManager> {
   void ShootCar();
   /// UiEffects::LevelChanged().
   void LoadChangeLevel();
-  /// Opens "market://details?id=" + storePackageId() through the platform.
+  /// Whether `id` is a store package identifier: two or more dot-separated names, each a
+  /// letter followed by letters, digits or underscores.
+  static bool isValidPackageId(std::string_view id);
+
+  /// Opens "market://details?id=" + storePackageId() through the platform; where the platform
+  /// has no handler for that scheme (a desktop), the store's web page for the same package
+  /// instead. An invalid identifier opens nothing.
   void RateUs();
 
   void describe(eng::Describe& d) override;

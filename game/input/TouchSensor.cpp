@@ -2,7 +2,6 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Describe.h"
 #include "engine/scene/Scene.h"
@@ -28,16 +27,9 @@ void TouchSensor::update() {
   const eng::Input& in = scene().input();
   if (in.mouseButton(0) || in.touchCount() > 0) {
     TouchStarted = true;
-    // Desktop-like platforms aim with the mouse; touch platforms with the first touch. A held
-    // mouse button on a touch platform without a touch has no position: nothing is cast.
-    bool useMouse = false;
-    if (eng::Platform* p = scene().platform()) {
-      const auto kind = p->platform();
-      useMouse = p->isEditor() || kind == eng::RuntimePlatform::WebGLPlayer ||
-                 kind == eng::RuntimePlatform::WindowsPlayer;
-    }
-    if (!useMouse && in.touchCount() == 0) return;
-    const eng::Vec2 point = useMouse ? in.mousePosition() : in.touchPosition();
+    // The first touch when there is one, the mouse otherwise, on every platform: a desktop
+    // mouse presses the button as a finger does, and a touch screen still aims with its finger.
+    const eng::Vec2 point = in.touchCount() > 0 ? in.touchPosition() : in.mousePosition();
     if (!cam) return;
     const eng::Ray ray = cam->screenPointToRay(point, in.screenSize());
     eng::PhysicsWorld* world = scene().findSystem<eng::PhysicsWorld>();

@@ -13,8 +13,8 @@ namespace game {
 
 /// Casts a ray from the camera through the pointer while the screen is touched, and invokes
 /// OnClickAction when it hits `sensor`; OnClickRevokedAction once when the touch ends.
-/// In the editor and on web and Windows builds the ray follows the mouse, elsewhere the first
-/// touch. The ray reaches 750 units and meets only the layers of `mask`.
+/// The ray goes through the first touch when the screen is touched and through the mouse
+/// otherwise, on every platform. It reaches 750 units and meets only the layers of `mask`.
 class TouchSensor : public eng::ComponentT<TouchSensor> {
  public:
   /// Run once when a touch (or mouse press) ends, wherever it was.

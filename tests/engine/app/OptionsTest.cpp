@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,18 @@ TEST(Options, GoodCommandLine) {
   EXPECT_EQ(o->screenWidth, 720);
   EXPECT_EQ(o->screenHeight, 1280);
   EXPECT_EQ(o->extra, std::vector<std::string>{"--autoplay"});
+  EXPECT_TRUE(o->dtGiven);
+  auto w = parse({"--screenshot", "shot.png", "--at", "2.5", "--safe-area", "0,0,90,60", "--hidden",
+                  "--gles"});
+  ASSERT_TRUE(w) << w.error().message;
+  EXPECT_EQ(w->screenshot, "shot.png");
+  EXPECT_DOUBLE_EQ(*w->at, 2.5);
+  EXPECT_EQ(w->safeInsets, (std::array<float, 4>{0.f, 0.f, 90.f, 60.f}));
+  EXPECT_TRUE(w->hidden);
+  EXPECT_TRUE(w->gles);
   auto d = parse({});
   ASSERT_TRUE(d);
+  EXPECT_FALSE(d->dtGiven);
   EXPECT_FLOAT_EQ(d->dt, 1.f / 60.f);
   EXPECT_EQ(d->screenWidth, 540);
   EXPECT_EQ(d->screenHeight, 960);
@@ -64,8 +75,20 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{{"--screen", "540"}, "--screen wants WxH"},
                       BadArgs{{"--screen", "0x960"}, "--screen wants WxH"},
                       BadArgs{{"--scene", ""}, "needs a non-empty value"},
-                      BadArgs{{"--frames", "3", "--seconds", "2"},
-                              "either --frames or --seconds"}));
+                      BadArgs{{"--frames", "3", "--seconds", "2"}, "either --frames or --seconds"},
+                      BadArgs{{"--screenshot", "a.png"}, "--screenshot needs --at"},
+                      BadArgs{{"--at", "1"}, "--at needs --screenshot"},
+                      BadArgs{{"--screenshot", "a.png", "--at", "-1"}, "--at wants seconds >= 0"},
+                      BadArgs{{"--screenshot", "a.png", "--at", "1", "--headless"},
+                              "--screenshot needs a window"},
+                      BadArgs{{"--screenshot", "", "--at", "1"}, "needs a non-empty value"},
+                      BadArgs{{"--safe-area", "1,2,3"}, "--safe-area wants L,R,T,B"},
+                      BadArgs{{"--safe-area", "1,2,3,4,5"}, "--safe-area wants L,R,T,B"},
+                      BadArgs{{"--safe-area", "1,-2,3,4"}, "--safe-area wants L,R,T,B"},
+                      BadArgs{{"--safe-area", "1,,3,4"}, "--safe-area wants L,R,T,B"},
+                      BadArgs{{"--safe-area", "300,240,0,0"}, "leaves nothing of a 540x960"},
+                      BadArgs{{"--screen", "400x300", "--safe-area", "0,0,150,150"},
+                              "leaves nothing of a 400x300"}));
 
 TEST(PointerScript, ParsesAndReportsTheBadLine) {
   auto ok =
@@ -86,6 +109,21 @@ TEST(PointerScript, ParsesAndReportsTheBadLine) {
     ASSERT_FALSE(r) << b.text;
     EXPECT_NE(r.error().message.find(b.message), std::string::npos) << r.error().message;
   }
+}
+
+TEST(PointerScript, InAWindowScalesItsPointsToTheWindowsScreen) {
+  // A script written for 540x960 drives a 1080x1920 drawable (a high-DPI window) at the same
+  // places, and leaves the window's size alone.
+  test::TestScene ts;
+  ts.dt = 0.1f;
+  auto events = eng::PointerScript::parse("0.1 down 270 240\n", "in");
+  ASSERT_TRUE(events);
+  ts.scene.input().setScreenSize({1080.f, 1920.f});
+  ts.scene.addSystem(std::make_unique<eng::PointerScript>(*events, eng::Vec2(540, 960), false));
+  ts.step();
+  EXPECT_EQ(ts.scene.input().screenSize(), eng::Vec2(1080.f, 1920.f));
+  EXPECT_EQ(ts.scene.input().touchPosition(), eng::Vec2(540.f, 1440.f));
+  EXPECT_EQ(ts.scene.input().mousePosition(), eng::Vec2(540.f, 1440.f));
 }
 
 TEST(PointerScript, DrivesMouseAndTouchWithABottomLeftOrigin) {

@@ -91,28 +91,48 @@ INSTANTIATE_TEST_SUITE_P(
             "TouchSensor", {"OnClickRevokedAction", "OnClickAction", "sensor", "mask"}, {}}),
     [](const auto& info) { return std::string(info.param.type); });
 
-TEST(UiManager, RateUsOpensTheStorePageOfTheBuildsPackage) {
-  eng::Platform platform;
-  test::TestScene ts;
-  std::vector<std::string> opened;
-  platform.setUrlOpener([&](std::string_view url) {
-    opened.emplace_back(url);
-    return true;
-  });
-  ts.scene.setPlatform(&platform);
-  auto& ui = ts.add<game::UiManager>("Ui");
-  ts.awake();
-  ui.RateUs();
-  ASSERT_EQ(opened.size(), 1u);
-  const std::string prefix = "market://details?id=";
-  ASSERT_EQ(opened[0].rfind(prefix, 0), 0u) << opened[0];
-  const std::string id = opened[0].substr(prefix.size());
-  EXPECT_EQ(id, game::UiManager::storePackageId());
-  // A store identifier: dot-separated names of letters, digits and underscores.
-  ASSERT_FALSE(id.empty());
-  EXPECT_NE(id.find('.'), std::string::npos);
-  for (char ch : id)
-    EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(ch)) || ch == '.' || ch == '_') << id;
+TEST(UiManager, RateUsOpensTheStoreSchemeWhereItIsHandledAndTheStoresWebPageElsewhere) {
+  struct Case {
+    eng::RuntimePlatform platform;
+    const char* prefix;
+  };
+  using P = eng::RuntimePlatform;
+  for (const Case c : {Case{P::Android, "market://details?id="},
+                       Case{P::LinuxPlayer, "https://play.google.com/store/apps/details?id="},
+                       Case{P::WindowsPlayer, "https://play.google.com/store/apps/details?id="},
+                       Case{P::OSXPlayer, "https://play.google.com/store/apps/details?id="}}) {
+    SCOPED_TRACE(c.prefix);
+    eng::Platform platform;
+    platform.setPlatform(c.platform);
+    test::TestScene ts;
+    std::vector<std::string> opened;
+    platform.setUrlOpener([&](std::string_view url) {
+      opened.emplace_back(url);
+      return true;
+    });
+    ts.scene.setPlatform(&platform);
+    auto& ui = ts.add<game::UiManager>("Ui");
+    ts.awake();
+    ui.RateUs();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], c.prefix + std::string(game::UiManager::storePackageId()));
+  }
+  // The build's identifier is one the store accepts.
+  EXPECT_TRUE(game::UiManager::isValidPackageId(game::UiManager::storePackageId()));
+}
+
+TEST(UiManager, PackageIdentifiersAreDotSeparatedNamesStartingWithALetter) {
+  struct Case {
+    const char* id;
+    bool valid;
+  };
+  for (const Case c :
+       {Case{"com.cashlap.game", true}, Case{"a.b", true}, Case{"Com.Example_2.app9", true},
+        Case{"single", false}, Case{"", false}, Case{"com..game", false}, Case{".com.game", false},
+        Case{"com.game.", false}, Case{"com.9game", false}, Case{"com._game", false},
+        Case{"com.game&x=1", false}, Case{"com.game id", false}, Case{"com.g\xc3\xa9me", false}}) {
+    EXPECT_EQ(game::UiManager::isValidPackageId(c.id), c.valid) << c.id;
+  }
 }
 
 }  // namespace

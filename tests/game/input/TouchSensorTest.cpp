@@ -215,27 +215,41 @@ TEST(TouchSensor, NothingFartherThanSevenHundredFiftyUnitsIsPressed) {
   }
 }
 
-TEST(TouchSensor, DesktopLikePlatformsAimWithTheMouseOthersWithTheFirstTouch) {
+TEST(TouchSensor, AimsWithTheFirstTouchWhenThereIsOneAndWithTheMouseOtherwise) {
+  // The same rule on every platform, the editor included: a held mouse on a touch platform
+  // presses the button, and a finger beats the mouse on a desktop.
+  using P = eng::RuntimePlatform;
   struct Case {
     const char* name;
-    eng::RuntimePlatform platform;
-    bool editor;
-    bool usesMouse;
+    bool touch;    // a finger on the screen
+    bool mouse;    // the primary mouse button held
+    bool touchOn;  // where each one is: on the button or off it
+    bool mouseOn;
+    bool pressed;
   };
-  using P = eng::RuntimePlatform;
-  for (const Case c :
-       {Case{"editor", P::Android, true, true}, Case{"web", P::WebGLPlayer, false, true},
-        Case{"windows", P::WindowsPlayer, false, true}, Case{"android", P::Android, false, false},
-        Case{"iphone", P::IPhonePlayer, false, false},
-        Case{"linux", P::LinuxPlayer, false, false}}) {
-    SCOPED_TRACE(c.name);
-    for (bool mouseOnButton : {true, false}) {
-      TouchRig r;
-      r.platform.setPlatform(c.platform);
-      r.platform.setEditor(c.editor);
-      r.ts.scene.input().setMouse(true, mouseOnButton ? TouchRig::kOnButton : TouchRig::kOffButton);
-      r.touch(mouseOnButton ? TouchRig::kOffButton : TouchRig::kOnButton);
-      EXPECT_EQ(r.push->isPressed(), c.usesMouse == mouseOnButton);
+  const Case cases[] = {
+      {"mouse only, on the button", false, true, false, true, true},
+      {"mouse only, off the button", false, true, false, false, false},
+      {"touch only, on the button", true, false, true, false, true},
+      {"touch on, mouse off", true, true, true, false, true},
+      {"touch off, mouse on: the touch wins", true, true, false, true, false},
+  };
+  for (const P platform : {P::LinuxPlayer, P::WindowsPlayer, P::OSXPlayer, P::Android,
+                           P::IPhonePlayer, P::WebGLPlayer}) {
+    for (bool editor : {false, true}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", platform " +
+                     std::to_string(static_cast<int>(platform)) + (editor ? ", editor" : ""));
+        TouchRig r;
+        r.platform.setPlatform(platform);
+        r.platform.setEditor(editor);
+        eng::Input& in = r.ts.scene.input();
+        in.setMouse(c.mouse, c.mouseOn ? TouchRig::kOnButton : TouchRig::kOffButton);
+        in.setTouch(c.touch ? 1 : 0, c.touchOn ? TouchRig::kOnButton : TouchRig::kOffButton);
+        r.ts.step();
+        EXPECT_EQ(r.push->isPressed(), c.pressed);
+        EXPECT_EQ(r.runnersAskedFor(), c.pressed ? 1 : 0);
+      }
     }
   }
 }

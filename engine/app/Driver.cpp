@@ -21,6 +21,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/UiInput.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/StateTrace.h"
 #include "engine/window/SdlBackend.h"
@@ -133,6 +134,8 @@ struct Run {
         s.system<PhysicsWorld>();
         if (!script.empty()) s.addSystem(std::make_unique<PointerScript>(script, scriptScreen));
       }
+      // Screen buttons are hit-tested from the pointer the frame's input step left.
+      s.addSystem(std::make_unique<UiInput>());
       // The renderer draws last, after every other system's late step.
       s.addSystem(window ? std::move(window->renderer) : makeNullRenderer());
     };

@@ -5,10 +5,12 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Model.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextLabel.h"
 #include "engine/render/UiButton.h"
+#include "engine/render/UiCanvas.h"
 #include "engine/render/UiImage.h"
 #include "engine/render/UiRect.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -37,10 +39,13 @@ void registerEngineComponents() {
   add<UiRawImage>("UiRawImage");
   add<UiRect>("UiRect");
   add<UiButton>("UiButton");
+  add<UiCanvas>("UiCanvas");
+  add<UiSafeArea>("UiSafeArea");
   add<UiText>("UiText");
   add<UiTextLabel>("UiTextLabel");
   add<WorldTextLabel>("WorldTextLabel");
   add<Camera>("Camera");
+  add<Model>("Model");
 }
 
 }  // namespace eng

@@ -254,7 +254,9 @@ constexpr std::string_view kWaveNames[] = {"Sine", "Square", "Saw", "Triangle", 
 
 class SceneBuilder {
  public:
-  SceneBuilder(Scene& scene, const Json& doc) : ctx_(scene), doc_(doc) {}
+  /// `sceneDir` is the folder of the scene file, the base of the paths it names.
+  SceneBuilder(Scene& scene, const Json& doc, std::string sceneDir)
+      : ctx_(scene), doc_(doc), sceneDir_(std::move(sceneDir)) {}
 
   void run() {
     expectObject(ctx_, doc_, "$", "a scene");
@@ -442,13 +444,44 @@ class SceneBuilder {
   void readImages(const Json& s) {
     for (auto it = s.begin(); it != s.end(); ++it) {
       const std::string p = keyPath("$.images", it.key());
-      const Json& m = expectObject(ctx_, it.value(), p, "an image {\"tint\": ...}");
-      checkKeys(ctx_, m, p, "an image", {"tint"});
-      auto img = std::make_unique<SpriteImage>();
-      if (m.contains("tint")) img->tint = load::readColor(ctx_, m["tint"], keyPath(p, "tint"));
-      ctx_.scene.assets().add<SpriteImage>(it.key(), std::move(img));
+      ctx_.scene.assets().add<SpriteImage>(it.key(), readImage(it.value(), p));
       ctx_.assetNames[SpriteImage::kAssetKind].push_back(it.key());
     }
+  }
+
+  // One image: {"tint": colour, and either "shape": name (with "resolution": pixels) or
+  // "file": a picture's path relative to the scene file}.
+  std::unique_ptr<SpriteImage> readImage(const Json& v, const std::string& p) {
+    const Json& m =
+        expectObject(ctx_, v, p, "an image {\"tint\": ..., \"shape\" or \"file\": ...}");
+    checkKeys(ctx_, m, p, "an image", {"tint", "shape", "resolution", "file"});
+    auto img = std::make_unique<SpriteImage>();
+    if (m.contains("tint")) img->tint = load::readColor(ctx_, m["tint"], keyPath(p, "tint"));
+    if (m.contains("file") && (m.contains("shape") || m.contains("resolution")))
+      ctx_.fail(p, "an image is either a \"file\" or a generated \"shape\", not both");
+    if (m.contains("shape")) {
+      const std::string name = readString(ctx_, m["shape"], keyPath(p, "shape"));
+      if (!shapeFromName(name, img->shape))
+        ctx_.fail(keyPath(p, "shape"),
+                  "unknown shape " + inQuotes(name) +
+                      "; expected one of Square, Circle, RoundedRect, Triangle, Diamond, Ring, "
+                      "Star, Banknote");
+    }
+    if (m.contains("resolution")) {
+      const int r = readInt(ctx_, m["resolution"], keyPath(p, "resolution"));
+      if (r < 1 || r > 1024)
+        ctx_.fail(keyPath(p, "resolution"),
+                  "expected a side of 1 to 1024 pixels, got " + std::to_string(r));
+      img->resolution = r;
+    }
+    if (m.contains("file")) {
+      const std::string file = readString(ctx_, m["file"], keyPath(p, "file"));
+      const std::filesystem::path full = std::filesystem::path(sceneDir_) / file;
+      auto pixels = loadImageFile(full.string());
+      if (!pixels) ctx_.fail(keyPath(p, "file"), pixels.error().message);
+      img->setPixels(std::move(*pixels));
+    }
+    return img;
   }
 
   void readPrefabs(const Json& s) {
@@ -679,6 +712,7 @@ class SceneBuilder {
 
   LoadContext ctx_;
   const Json& doc_;
+  std::string sceneDir_;
   std::map<std::string, Prefab, std::less<>> prefabs_;
   std::vector<std::string> prefabStack_;
   std::vector<Pending> pending_;
@@ -709,7 +743,8 @@ Result<std::unique_ptr<Scene>> loadSceneText(std::string_view text, std::string_
 
     auto scene = std::make_unique<Scene>(setup.seed);
     if (setup.prepare) setup.prepare(*scene);
-    SceneBuilder(*scene, doc).run();
+    SceneBuilder(*scene, doc, std::filesystem::path(std::string(fileName)).parent_path().string())
+        .run();
     scene->awake();
     return scene;
   } catch (const LoadFailure& f) {

@@ -26,6 +26,10 @@ class Camera : public ComponentT<Camera> {
   float nearClip = 0.3f;
   float farClip = 1000.f;
   Color background{0.45f, 0.62f, 0.78f, 1.f};
+  /// Distance fog towards `background`: none nearer than fogStart, full at fogEnd (world
+  /// units from the camera).
+  float fogStart = 35.f;
+  float fogEnd = 110.f;
 
   /// World to eye space (GL convention: the eye looks down -Z).
   Mat4 viewMatrix() const {
@@ -72,6 +76,8 @@ class Camera : public ComponentT<Camera> {
     d.field("nearClip", nearClip);
     d.field("farClip", farClip);
     d.field("background", background);
+    d.field("fogStart", fogStart);
+    d.field("fogEnd", fogEnd);
   }
 };
 

@@ -5,19 +5,37 @@
 
 namespace eng {
 
-/// A HUD rectangle placed relative to an anchor point of its parent (in canvas units: the
-/// canvas is 540 wide, its height follows the screen's aspect).
+/// A UI rectangle placed in its parent's rectangle, in canvas units (see UiCanvas).
+///
+/// The anchors are fractions of the parent (0..1 per axis): `anchorMin` and `anchorMax` mark
+/// two points of the parent; the rectangle spans the distance between them plus `size`, so
+/// with the anchors together `size` is the rectangle's size and with them apart it is what is
+/// added to the anchors' span (negative to inset). `pivot` is the point of the rectangle
+/// (0..1 per axis) that sits `anchoredPosition` away from the anchors' point at the same
+/// fraction. The scene file's `anchor` sets both anchors to one point.
 class UiRect : public ComponentT<UiRect> {
  public:
-  /// Offset of the rectangle's pivot from its anchor.
+  /// Offset of the rectangle's pivot from its anchor point.
   Vec2 anchoredPosition{0.f};
+  /// Size (anchors together) or size beyond the anchors' span (anchors apart).
   Vec2 size{100.f, 100.f};
-  /// Anchor in the parent, 0..1 per axis ((0.5, 0.5) = centre).
-  Vec2 anchor{0.5f, 0.5f};
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+
+  /// Puts both anchors at `a`.
+  void setAnchor(Vec2 a) { anchorMin = anchorMax = a; }
+
   void describe(Describe& d) override {
     d.field("anchoredPosition", anchoredPosition);
     d.field("size", size);
+    // One-point shorthand: reads as the lower anchor, writing it moves both.
+    Vec2 anchor = anchorMin;
     d.field("anchor", anchor);
+    if (anchor != anchorMin) setAnchor(anchor);
+    d.field("anchorMin", anchorMin);
+    d.field("anchorMax", anchorMax);
+    d.field("pivot", pivot);
   }
 };
 

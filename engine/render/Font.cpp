@@ -1,0 +1,316 @@
+#include "engine/render/Font.h"
+
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace eng {
+
+namespace {
+
+// The atlas is baked at this many pixels per em; the distance field reaches this many atlas
+// pixels either side of the outline.
+constexpr float kBakeEm = 40.f;
+constexpr int kPadding = 5;
+constexpr unsigned char kOnEdge = 128;
+constexpr float kDistScale = 128.f / static_cast<float>(kPadding);
+
+// Characters beyond Latin-1 that the game's texts use.
+constexpr char32_t kExtraSymbols[] = {
+    0x20AC,                          // euro sign
+    0x2022,                          // bullet
+    0x2026,                          // ellipsis
+    0x2013, 0x2014,                  // en and em dash
+    0x2018, 0x2019, 0x201C, 0x201D,  // quotation marks
+    0x2190, 0x2191, 0x2192, 0x2193,  // arrows
+    0x2605,                          // black star
+    0x2713,                          // check mark
+    0x266A,                          // eighth note
+};
+
+std::uint32_t readU32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
+         (std::uint32_t{b[at + 2]} << 8) | std::uint32_t{b[at + 3]};
+}
+
+// Whether every table the font's directory lists lies inside the file (the face reader trusts
+// the directory, so a cut or damaged file would be read past its end).
+bool tablesInside(const std::vector<std::uint8_t>& b) {
+  if (b.size() < 12) return false;
+  const std::size_t tables = (std::size_t{b[4]} << 8) | b[5];
+  if (tables == 0 || 12 + tables * 16 > b.size()) return false;
+  for (std::size_t t = 0; t < tables; ++t) {
+    const std::size_t rec = 12 + t * 16;
+    const std::uint64_t offset = readU32(b, rec + 8), length = readU32(b, rec + 12);
+    if (offset + length > b.size()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct Font::Impl {
+  struct Glyph {
+    char32_t codepoint = 0;
+    int index = 0;        // glyph index in the face
+    float advance = 0.f;  // em units
+    Rect box;             // em units, y up, relative to the pen on the baseline
+    Rect uv;
+    bool visible = false;  // has a quad (not a space)
+  };
+
+  std::vector<std::uint8_t> ttf;
+  stbtt_fontinfo info{};
+  float emScale = 0.f;                               // font units to em
+  float ascent = 0.f, descent = 0.f, lineGap = 0.f;  // em units
+  int atlasSize = 0;
+  std::vector<std::uint8_t> atlas;
+  std::vector<Glyph> glyphs;  // sorted by codepoint
+  int latin[256];             // index into glyphs for codepoints below 256, or -1
+  int fallback = -1;          // '?'
+
+  const Glyph* find(char32_t cp) const {
+    if (cp < 256) return latin[cp] >= 0 ? &glyphs[static_cast<std::size_t>(latin[cp])] : nullptr;
+    auto it = std::lower_bound(glyphs.begin(), glyphs.end(), cp,
+                               [](const Glyph& g, char32_t c) { return g.codepoint < c; });
+    return it != glyphs.end() && it->codepoint == cp ? &*it : nullptr;
+  }
+  const Glyph& glyphOrFallback(char32_t cp) const {
+    const Glyph* g = find(cp);
+    return g ? *g : glyphs[static_cast<std::size_t>(fallback)];
+  }
+
+  // Sets the glyphs of `text` at `size`; calls emit(glyph, penX) for each, returns the advance.
+  template <class F>
+  float run(std::string_view text, float size, F&& emit) const {
+    float pen = 0.f;
+    int prevIndex = 0;
+    for (std::size_t i = 0; i < text.size();) {
+      const char32_t cp = decodeUtf8(text, i);
+      if (cp < 0x20 || cp == 0x7F) continue;  // control characters take no room
+      const Glyph& g = glyphOrFallback(cp);
+      if (prevIndex != 0)
+        pen += static_cast<float>(stbtt_GetGlyphKernAdvance(&info, prevIndex, g.index)) * emScale *
+               size;
+      emit(g, pen);
+      pen += g.advance * size;
+      prevIndex = g.index;
+    }
+    return pen;
+  }
+};
+
+char32_t decodeUtf8(std::string_view text, std::size_t& i) {
+  constexpr char32_t kBad = 0xFFFD;
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  int extra = 0;
+  char32_t cp = 0;
+  char32_t min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = b0 & 0x1Fu;
+    min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = b0 & 0x0Fu;
+    min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = b0 & 0x07u;
+    min = 0x10000;
+  } else {
+    ++i;
+    return kBad;
+  }
+  if (i + static_cast<std::size_t>(extra) >= text.size()) {
+    ++i;
+    return kBad;
+  }
+  for (int k = 1; k <= extra; ++k) {
+    const auto b = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return kBad;
+    }
+    cp = (cp << 6) | (b & 0x3Fu);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return kBad;
+  }
+  i += static_cast<std::size_t>(extra) + 1;
+  return cp;
+}
+
+Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Font::~Font() = default;
+
+Result<std::unique_ptr<Font>> Font::load(const std::string& ttfPath) {
+  std::ifstream in(ttfPath, std::ios::binary);
+  if (!in) return Error{ttfPath + ": cannot open the font file"};
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  if (in.bad()) return Error{ttfPath + ": cannot read the font file"};
+  return fromBytes(std::move(bytes), ttfPath);
+}
+
+Result<std::unique_ptr<Font>> Font::fromBytes(std::vector<std::uint8_t> ttf,
+                                              const std::string& name) {
+  auto impl = std::make_unique<Impl>();
+  impl->ttf = std::move(ttf);
+  // One face, not a collection: the directory starts the file.
+  const bool sound = tablesInside(impl->ttf);
+  if (!sound || stbtt_GetFontOffsetForIndex(impl->ttf.data(), 0) != 0 ||
+      !stbtt_InitFont(&impl->info, impl->ttf.data(), 0))
+    return Error{name + ": not a TrueType font"};
+  stbtt_fontinfo& info = impl->info;
+  impl->emScale = stbtt_ScaleForMappingEmToPixels(&info, 1.f);
+  if (!(impl->emScale > 0.f) || !std::isfinite(impl->emScale))
+    return Error{name + ": the font has no usable em size"};
+  int asc = 0, desc = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+  impl->ascent = static_cast<float>(asc) * impl->emScale;
+  impl->descent = static_cast<float>(-desc) * impl->emScale;
+  impl->lineGap = static_cast<float>(gap) * impl->emScale;
+
+  // The character set, in codepoint order.
+  std::vector<char32_t> set;
+  for (char32_t c = 0x20; c < 0x7F; ++c) set.push_back(c);
+  for (char32_t c = 0xA0; c < 0x100; ++c) set.push_back(c);
+  for (char32_t c : kExtraSymbols) set.push_back(c);
+  std::sort(set.begin(), set.end());
+
+  // Distance fields of every glyph the face has.
+  struct Baked {
+    unsigned char* sdf = nullptr;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+  };
+  std::vector<Baked> baked;
+  const float bakeScale = impl->emScale * kBakeEm;
+  for (char32_t cp : set) {
+    const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+    if (index == 0) continue;
+    Impl::Glyph g;
+    g.codepoint = cp;
+    g.index = index;
+    int adv = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&info, index, &adv, &lsb);
+    g.advance = static_cast<float>(adv) * impl->emScale;
+    Baked b;
+    if (!stbtt_IsGlyphEmpty(&info, index))
+      b.sdf = stbtt_GetGlyphSDF(&info, bakeScale, index, kPadding, kOnEdge, kDistScale, &b.w, &b.h,
+                                &b.xoff, &b.yoff);
+    g.visible = b.sdf != nullptr && b.w > 0 && b.h > 0;
+    impl->glyphs.push_back(g);
+    baked.push_back(b);
+  }
+  auto freeAll = [&] {
+    for (Baked& b : baked)
+      if (b.sdf) stbtt_FreeSDF(b.sdf, nullptr);
+  };
+
+  // Shelf packing into the smallest square power-of-two atlas that holds them.
+  std::vector<std::size_t> order(baked.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return baked[a].h > baked[b].h; });
+  std::vector<Vec2> place(baked.size());
+  int size = 128;
+  for (;; size *= 2) {
+    if (size > 4096) {
+      freeAll();
+      return Error{name + ": the glyphs do not fit in a 4096-pixel atlas"};
+    }
+    int x = 1, y = 1, shelf = 0;
+    bool fits = true;
+    for (std::size_t k : order) {
+      const Baked& b = baked[k];
+      if (!b.sdf) continue;
+      if (x + b.w + 1 > size) {
+        x = 1;
+        y += shelf + 1;
+        shelf = 0;
+      }
+      if (y + b.h + 1 > size) {
+        fits = false;
+        break;
+      }
+      place[k] = Vec2(static_cast<float>(x), static_cast<float>(y));
+      x += b.w + 1;
+      shelf = std::max(shelf, b.h);
+    }
+    if (fits) break;
+  }
+  impl->atlasSize = size;
+  impl->atlas.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0);
+  const float n = static_cast<float>(size);
+  for (std::size_t k = 0; k < baked.size(); ++k) {
+    const Baked& b = baked[k];
+    Impl::Glyph& g = impl->glyphs[k];
+    if (!b.sdf) continue;
+    const int px = static_cast<int>(place[k].x), py = static_cast<int>(place[k].y);
+    for (int row = 0; row < b.h; ++row)
+      std::copy_n(b.sdf + row * b.w, b.w,
+                  impl->atlas.begin() + (static_cast<std::ptrdiff_t>(py + row) * size + px));
+    g.uv = Rect{Vec2(place[k].x / n, place[k].y / n),
+                Vec2((place[k].x + static_cast<float>(b.w)) / n,
+                     (place[k].y + static_cast<float>(b.h)) / n)};
+    const float x0 = static_cast<float>(b.xoff) / kBakeEm;
+    const float top = static_cast<float>(-b.yoff) / kBakeEm;
+    g.box = Rect{Vec2(x0, top - static_cast<float>(b.h) / kBakeEm),
+                 Vec2(x0 + static_cast<float>(b.w) / kBakeEm, top)};
+  }
+  freeAll();
+
+  std::fill(std::begin(impl->latin), std::end(impl->latin), -1);
+  for (std::size_t k = 0; k < impl->glyphs.size(); ++k)
+    if (impl->glyphs[k].codepoint < 256)
+      impl->latin[impl->glyphs[k].codepoint] = static_cast<int>(k);
+  impl->fallback = impl->latin[static_cast<unsigned char>('?')];
+  if (impl->fallback < 0) return Error{name + ": the font has no '?' glyph"};
+  return std::unique_ptr<Font>(new Font(std::move(impl)));
+}
+
+int Font::atlasSize() const {
+  return impl_->atlasSize;
+}
+const std::vector<std::uint8_t>& Font::atlas() const {
+  return impl_->atlas;
+}
+float Font::distanceRange() const {
+  return static_cast<float>(kPadding);
+}
+
+float Font::layout(std::string_view text, float size, std::vector<GlyphQuad>& out) const {
+  return impl_->run(text, size, [&](const Impl::Glyph& g, float pen) {
+    if (!g.visible) return;
+    out.push_back(GlyphQuad{
+        Rect{Vec2(pen, 0.f) + g.box.min * size, Vec2(pen, 0.f) + g.box.max * size}, g.uv});
+  });
+}
+
+float Font::measure(std::string_view text, float size) const {
+  return impl_->run(text, size, [](const Impl::Glyph&, float) {});
+}
+
+float Font::lineHeight(float size) const {
+  return (impl_->ascent + impl_->descent + impl_->lineGap) * size;
+}
+float Font::ascent(float size) const {
+  return impl_->ascent * size;
+}
+float Font::descent(float size) const {
+  return impl_->descent * size;
+}
+bool Font::hasGlyph(char32_t codepoint) const {
+  return impl_->find(codepoint) != nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,173 @@
+#pragma once
+// The renderer's shaders, written once for GLSL 3.30 core and GLSL ES 3.00 (the version line
+// and the precision line are put in front when they are compiled). Colours are authored in
+// sRGB; the lit shader lights in linear light and writes sRGB back.
+
+namespace eng::gl {
+
+/// Attribute locations shared by every program (bound before linking).
+enum Attrib : unsigned {
+  kAttrPos = 0,
+  kAttrColor = 1,
+  kAttrM0 = 2,  // instance matrix columns: 2, 3, 4, 5
+  kAttrUv = 6,
+  kAttrOutline = 7,
+  kAttrParams = 8,
+  kAttrCount = 9
+};
+
+/// Flat-shaded, lit, fogged geometry: per-vertex or per-instance colour, per-instance (or
+/// constant) model matrix. The face normal comes from the screen derivatives of the world
+/// position, so every triangle is flat without a normal attribute.
+inline constexpr const char* kLitVertex = R"(
+in vec3 aPos;
+in vec4 aColor;
+in vec4 aM0;
+in vec4 aM1;
+in vec4 aM2;
+in vec4 aM3;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+  vec4 w = mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vColor = aColor;
+  gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec3 uEye;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+out vec4 fragColor;
+vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 toSrgb(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
+void main() {
+  vec3 toEye = uEye - vWorld;
+  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+  if (dot(n, toEye) < 0.0) n = -n;
+  vec3 base = toLinear(vColor.rgb);
+  float sun = max(dot(n, uSunDir), 0.0);
+  vec3 hemi = mix(uGround, uSky, n.y * 0.5 + 0.5);
+  vec3 c = base * (uSunColor * sun + hemi);
+  float f = smoothstep(uFog.x, uFog.y, length(toEye)) * uFog.z;
+  c = mix(c, toLinear(uFogColor), f);
+  fragColor = vec4(toSrgb(c), 1.0);
+}
+)";
+
+/// Soft dark blobs lying on the ground: a unit quad per instance (centre xyz, radius; alpha).
+inline constexpr const char* kShadowVertex = R"(
+in vec3 aPos;
+in vec4 aM0;
+in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vQuad;
+out float vAlpha;
+void main() {
+  vQuad = aPos.xz;
+  vAlpha = aColor.a;
+  vec3 w = aM0.xyz + vec3(aPos.x * aM0.w, 0.0, aPos.z * aM0.w);
+  gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(
+in vec2 vQuad;
+in float vAlpha;
+uniform vec3 uShadowColor;
+out vec4 fragColor;
+void main() {
+  float r = length(vQuad);
+  float a = vAlpha * (1.0 - smoothstep(0.35, 1.0, r));
+  if (a <= 0.002) discard;
+  fragColor = vec4(uShadowColor, a);
+}
+)";
+
+/// Textured quads: sprites, glyphs (signed distance with an outline), particles and the UI.
+/// aParams: x = mode (0 image, 1 glyph, 2 soft disc, 3 star, 4 banknote), y = outline width in
+/// distance units, z = fog amount (0 for the UI).
+inline constexpr const char* kQuadVertex = R"(
+in vec3 aPos;
+in vec2 aUv;
+in vec4 aColor;
+in vec4 aOutline;
+in vec4 aParams;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vOutline;
+out vec4 vParams;
+out float vDist;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vOutline = aOutline;
+  vParams = aParams;
+  vDist = length(aPos - uEye);
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kQuadFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutline;
+in vec4 vParams;
+in float vDist;
+uniform sampler2D uTex;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+out vec4 fragColor;
+float star(vec2 p) {
+  float a = atan(p.y, p.x);
+  float r = length(p);
+  float k = 0.5 + 0.5 * cos(5.0 * a);
+  float edge = mix(0.42, 1.0, pow(k, 3.0));
+  float w = fwidth(r) + 0.02;
+  return 1.0 - smoothstep(edge - w, edge, r);
+}
+void main() {
+  int mode = int(vParams.x + 0.5);
+  vec4 c;
+  if (mode == 0) {
+    c = texture(uTex, vUv) * vColor;
+  } else if (mode == 1) {
+    float d = texture(uTex, vUv).r;
+    float w = max(fwidth(d) * 0.7, 0.004);
+    float fill = smoothstep(0.5 - w, 0.5 + w, d);
+    float edge = 0.5 - vParams.y * 0.5;
+    float line = smoothstep(edge - w, edge + w, d);
+    vec4 o = vec4(vOutline.rgb, vOutline.a * line);
+    c = vec4(mix(o.rgb, vColor.rgb, fill), mix(o.a, vColor.a, fill));
+  } else {
+    vec2 p = vUv * 2.0 - 1.0;
+    if (mode == 2) {
+      c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.25, 1.0, length(p))));
+    } else if (mode == 3) {
+      c = vec4(vColor.rgb, vColor.a * star(p));
+    } else {
+      vec2 q = abs(p);
+      float w = fwidth(p.x) + 0.01;
+      float body = (1.0 - smoothstep(0.95 - w, 0.95, q.x)) * (1.0 - smoothstep(0.5 - w, 0.5, q.y));
+      float band = 1.0 - smoothstep(0.22 - w, 0.22, q.x);
+      c = vec4(mix(vColor.rgb, vColor.rgb * 0.5, band), vColor.a * body);
+    }
+  }
+  if (c.a <= 0.002) discard;
+  float f = smoothstep(uFog.x, uFog.y, vDist) * uFog.z * vParams.z;
+  fragColor = vec4(mix(c.rgb, uFogColor, f), c.a);
+}
+)";
+
+}  // namespace eng::gl

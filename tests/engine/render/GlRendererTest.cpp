@@ -1,0 +1,314 @@
+// Offscreen rendering: a real GL context (SDL's offscreen driver), the renderer drawing small
+// scenes, pixels read back and compared with what the scene says should be there.
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Model.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/TextLabel.h"
+#include "engine/render/UiCanvas.h"
+#include "engine/render/UiRect.h"
+#include "game/hud/UiManager.h"
+#include "game/input/PushButton.h"
+#include "tests/support/GlContext.h"
+#include "tests/support/TestScene.h"
+
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+using eng::Vec3;
+
+constexpr int kW = 160, kH = 240;
+const std::string kFont = std::string(CASHLAP_CONTENT_DIR) + "/fonts/DejaVuSans-Bold.ttf";
+
+struct Pixel {
+  int r = 0, g = 0, b = 0;
+};
+std::ostream& operator<<(std::ostream& o, const Pixel& p) {
+  return o << "(" << p.r << ", " << p.g << ", " << p.b << ")";
+}
+Pixel srgb(Color c) {
+  return {static_cast<int>(std::lround(c.r * 255.f)), static_cast<int>(std::lround(c.g * 255.f)),
+          static_cast<int>(std::lround(c.b * 255.f))};
+}
+bool near(Pixel a, Pixel b, int tol) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+// A scene with the GL renderer in a context of its own; `es` picks the GLES 3.0 dialect.
+struct GlRig {
+  test::GlContext gl;
+  test::TestScene ts;
+  eng::Renderer* renderer = nullptr;
+  std::string error;
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+
+  explicit GlRig(bool es = false, int width = kW, int height = kH) : gl(width, height, es) {
+    if (!gl.ok()) return;
+    auto r = eng::makeGlRenderer(test::GlContext::loader(), es, kFont);
+    if (!r) {
+      error = r.error().message;
+      return;
+    }
+    renderer = &ts.scene.addSystem(std::move(*r));
+    ts.scene.input().setScreenSize(Vec2(static_cast<float>(width), static_cast<float>(height)));
+  }
+  /// Runs a frame and reads it back. With CASHLAP_RENDER_SHOTS set to a folder, the frame is
+  /// also written there as <test name>.png, to be looked at.
+  void frame() {
+    ts.step();
+    ASSERT_TRUE(renderer->readPixels(rgba, w, h));
+    if (const char* dir = std::getenv("CASHLAP_RENDER_SHOTS")) {
+      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+      std::string name = std::string(dir) + "/" + info->test_suite_name() + "." + info->name();
+      for (char& ch : name)
+        if (ch == '/' && &ch > &name[std::string(dir).size()]) ch = '_';
+      stbi_write_png((name + ".png").c_str(), w, h, 4, rgba.data(), w * 4);
+    }
+  }
+  /// The pixel at (x, y) with the origin at the bottom-left, as Input and Camera count.
+  Pixel at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) +
+                           static_cast<std::size_t>(x)) *
+                          4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+  Pixel at(Vec2 p) const { return at(static_cast<int>(p.x), static_cast<int>(p.y)); }
+
+  eng::Camera& camera(Vec3 pos, Vec3 target) {
+    auto& cam = ts.add<eng::Camera>("Camera");
+    cam.transform().setPosition(pos);
+    cam.transform().lookAt(target);
+    return cam;
+  }
+  eng::Model& model(const char* name, eng::Shape shape, Vec3 pos, Vec3 size, Color color,
+                    bool isStatic = false, eng::GameObject* parent = nullptr) {
+    auto& m = ts.add<eng::Model>(name, parent);
+    m.transform().setLocalPosition(pos);
+    m.isStatic = isStatic;
+    eng::ModelPart p;
+    p.shape = shape;
+    p.size = size;
+    p.color = color;
+    m.parts.push_back(p);
+    return m;
+  }
+  Vec2 project(const eng::Camera& cam, Vec3 world) {
+    return Vec2(cam.worldToScreenPoint(world, ts.scene.input().screenSize()));
+  }
+};
+
+#define SKIP_WITHOUT_GL(rig)                                                                \
+  if (!(rig).gl.ok()) GTEST_SKIP() << "no GL context can be made here: " << (rig).gl.why(); \
+  ASSERT_TRUE((rig).renderer) << (rig).error
+
+const Color kGrass{0xA8 / 255.f, 0xD5 / 255.f, 0xA2 / 255.f, 1.f};
+const Color kDanger{0xE8 / 255.f, 0x48 / 255.f, 0x3B / 255.f, 1.f};
+const Color kSky{0.45f, 0.62f, 0.78f, 1.f};
+
+class GlRendererDialects : public ::testing::TestWithParam<bool> {};
+
+// Ground (a one-sided plane: drawn only if faces are culled the right way round), a box on
+// it, sky above the ground's far edge. Top faces show the palette colour they are given.
+TEST_P(GlRendererDialects, DrawsTheSceneInItsColoursAtTheProjectedPixels) {
+  GlRig rig(GetParam());
+  SKIP_WITHOUT_GL(rig);
+  auto& cam = rig.camera(Vec3(0.f, 10.f, -10.f), Vec3(0.f));
+  cam.background = kSky;
+  rig.model("Ground", eng::Shape::Plane, Vec3(0.f), Vec3(20.f, 1.f, 20.f), kGrass, true);
+  rig.model("Box", eng::Shape::Box, Vec3(0.f, 1.f, 0.f), Vec3(2.f), kDanger);
+  rig.frame();
+
+  EXPECT_TRUE(near(rig.at(rig.project(cam, Vec3(0.f, 2.f, 0.f))), srgb(kDanger), 8))
+      << "box top " << rig.at(rig.project(cam, Vec3(0.f, 2.f, 0.f)));
+  EXPECT_TRUE(near(rig.at(rig.project(cam, Vec3(6.f, 0.f, 4.f))), srgb(kGrass), 8))
+      << "ground " << rig.at(rig.project(cam, Vec3(6.f, 0.f, 4.f)));
+  EXPECT_TRUE(near(rig.at(kW / 2, kH - 2), srgb(kSky), 1)) << "sky " << rig.at(kW / 2, kH - 2);
+  // The box's side facing the camera is lit less than its top, in the same hue.
+  const Pixel side = rig.at(rig.project(cam, Vec3(0.f, 1.f, -1.f)));
+  EXPECT_LT(side.r, srgb(kDanger).r - 10) << side;
+  EXPECT_GT(side.r, side.g + 60) << side;
+
+  // Fog: with the fog complete before the box, everything shows the background.
+  cam.fogStart = 0.5f;
+  cam.fogEnd = 1.f;
+  rig.frame();
+  EXPECT_TRUE(near(rig.at(rig.project(cam, Vec3(0.f, 2.f, 0.f))), srgb(kSky), 2))
+      << rig.at(rig.project(cam, Vec3(0.f, 2.f, 0.f)));
+}
+
+INSTANTIATE_TEST_SUITE_P(CoreAndEs, GlRendererDialects, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Es300" : "Core330"; });
+
+TEST(GlRenderer, PushButtonShowsAfterWhilePressedAndBeforeOnRelease) {
+  GlRig rig;
+  SKIP_WITHOUT_GL(rig);
+  auto& cam = rig.camera(Vec3(0.f, 8.f, -6.f), Vec3(0.f));
+  auto* mat = rig.ts.scene.assets().add("ButtonMat", std::make_unique<eng::Material>());
+  auto& ui = rig.ts.add<game::UiManager>("Hud");
+  auto& button = rig.ts.add<game::PushButton>("PushButton");
+  button.ui = &ui;
+  button.ButtonMat = mat;
+  button.before = Color(0.9f, 0.15f, 0.15f, 1.f);
+  button.after = Color(0.2f, 0.3f, 0.9f, 1.f);
+  mat->setColor(button.before);
+  auto& dome = button.gameObject().addComponent<eng::Model>();
+  eng::ModelPart p;
+  p.shape = eng::Shape::Cylinder;
+  p.size = Vec3(1.f, 0.4f, 1.f);
+  p.material = mat;
+  dome.parts.push_back(p);
+  button.transform().setLocalScale(Vec3(3.5f));
+  rig.ts.awake();
+
+  const Vec3 top(0.f, 0.2f * 2.5f, 0.f);  // inside the squashed top face as well
+  rig.frame();
+  EXPECT_TRUE(near(rig.at(rig.project(cam, top)), srgb(button.before), 10))
+      << rig.at(rig.project(cam, top));
+  button.ButtonPushed();
+  rig.frame();
+  EXPECT_TRUE(near(rig.at(rig.project(cam, top)), srgb(button.after), 10))
+      << rig.at(rig.project(cam, top));
+  button.PushButtonReleased();
+  rig.frame();
+  EXPECT_TRUE(near(rig.at(rig.project(cam, top)), srgb(button.before), 10))
+      << rig.at(rig.project(cam, top));
+}
+
+// A level of static models costs one draw call per root however many models it has; moving
+// models cost one call per shape. Switching a static model off takes it out of the batch.
+TEST(GlRenderer, StaticModelsShareOneDrawCallAndLeaveItWhenSwitchedOff) {
+  GlRig rig;
+  SKIP_WITHOUT_GL(rig);
+  auto& cam = rig.camera(Vec3(0.f, 14.f, -8.f), Vec3(0.f));
+  auto& level = rig.ts.make("Level");
+  rig.model("Ground", eng::Shape::Plane, Vec3(0.f), Vec3(20.f, 1.f, 20.f), kGrass, true, &level);
+  eng::Model* boxes[12] = {};
+  for (int i = 0; i < 12; ++i)
+    boxes[i] = &rig.model(
+        "House", i % 2 ? eng::Shape::Box : eng::Shape::Wedge,
+        Vec3(static_cast<float>(i % 4) * 3.f - 4.5f, 0.5f, static_cast<float>(i / 4) * 3.f - 3.f),
+        Vec3(1.f), kDanger, true, &level);
+  rig.model("Car", eng::Shape::RoundedBox, Vec3(0.f, 0.5f, -6.f), Vec3(1.f), kDanger);
+  rig.model("Car", eng::Shape::RoundedBox, Vec3(2.f, 0.5f, -6.f), Vec3(1.f), kDanger);
+  rig.model("Walker", eng::Shape::Capsule, Vec3(4.f, 0.5f, -6.f), Vec3(1.f), kDanger);
+  rig.frame();
+  EXPECT_EQ(rig.renderer->stats().drawCalls, 1 + 2);
+  EXPECT_GT(rig.renderer->stats().triangles, 12 * 8);
+
+  const Vec3 roof = boxes[1]->transform().position() + Vec3(0.f, 0.5f, 0.f);
+  EXPECT_TRUE(near(rig.at(rig.project(cam, roof)), srgb(kDanger), 10));
+  boxes[1]->gameObject().setActive(false);
+  rig.frame();
+  EXPECT_TRUE(near(rig.at(rig.project(cam, roof - Vec3(0.f, 1.f, 0.f))), srgb(kGrass), 10))
+      << rig.at(rig.project(cam, roof - Vec3(0.f, 1.f, 0.f)));
+
+  // The batch follows its root: moving the level moves every house with it.
+  level.transform().setPosition(Vec3(40.f, 0.f, 0.f));
+  rig.frame();
+  EXPECT_TRUE(near(rig.at(rig.project(cam, Vec3(0.f, 0.f, 0.f))), srgb(kSky), 1));
+  EXPECT_EQ(rig.renderer->stats().drawCalls, 1 + 2);
+}
+
+// Counts pixels brighter than `level` in every channel, inside and outside a rectangle.
+struct Bright {
+  int inside = 0, outside = 0;
+};
+Bright countBright(const GlRig& rig, eng::Rect r, int level = 200) {
+  Bright b;
+  for (int y = 0; y < rig.h; ++y)
+    for (int x = 0; x < rig.w; ++x) {
+      const Pixel p = rig.at(x, y);
+      if (p.r < level || p.g < level || p.b < level) continue;
+      (r.contains(Vec2(static_cast<float>(x), static_cast<float>(y))) ? b.inside : b.outside)++;
+    }
+  return b;
+}
+
+TEST(GlRenderer, UiTextPutsGlyphPixelsInsideItsRectangleOverTheWorld) {
+  GlRig rig(false, 270, 480);
+  SKIP_WITHOUT_GL(rig);
+  rig.camera(Vec3(0.f, 10.f, -10.f), Vec3(0.f)).background = Color(0.1f, 0.1f, 0.15f, 1.f);
+  auto& canvas = rig.ts.add<eng::UiCanvas>("Canvas");
+  auto& rect = rig.ts.add<eng::UiRect>("Title", &canvas.gameObject());
+  rect.size = Vec2(800.f, 240.f);  // canvas units; the canvas is a quarter of the reference
+  auto& text = rect.gameObject().addComponent<eng::UiText>();
+  text.text = "CASH";
+  text.size = 160.f;
+  text.color = Color(1.f);
+  text.outlineColor = Color(0.13f, 0.14f, 0.17f, 1.f);
+  text.outlineWidth = 0.3f;
+  rig.ts.awake();
+  rig.frame();
+  // 800 x 240 units at 0.25 px a unit, centred on the 270 x 480 screen.
+  const eng::Rect px{Vec2(35.f, 210.f), Vec2(235.f, 270.f)};
+  const Bright b = countBright(rig, px);
+  EXPECT_GT(b.inside, 300) << "glyph pixels inside the label";
+  EXPECT_EQ(b.outside, 0) << "glyph pixels outside the label";
+}
+
+TEST(GlRenderer, WorldTextStandsAtItsObjectFacingTheCamera) {
+  GlRig rig;
+  SKIP_WITHOUT_GL(rig);
+  auto& cam = rig.camera(Vec3(0.f, 6.f, -8.f), Vec3(0.f));
+  cam.background = Color(0.1f, 0.1f, 0.15f, 1.f);
+  auto& label = rig.ts.add<eng::WorldTextLabel>("Label");
+  label.transform().setPosition(Vec3(1.f, 1.f, 0.f));
+  label.text = "+$";
+  label.size = 1.f;
+  rig.frame();
+  const Vec2 c = rig.project(cam, Vec3(1.f, 1.f, 0.f));
+  // One unit of text at this distance spans well under 40 pixels each way.
+  const eng::Rect around{c - Vec2(40.f), c + Vec2(40.f)};
+  const Bright b = countBright(rig, around);
+  EXPECT_GT(b.inside, 30);
+  EXPECT_EQ(b.outside, 0);
+  label.color.a = 0.f;  // faded out: nothing drawn
+  rig.frame();
+  EXPECT_EQ(countBright(rig, around).inside, 0);
+}
+
+TEST(GlRenderer, ParticleBurstShowsAtItsObjectUntilItsParticlesDie) {
+  GlRig rig;
+  SKIP_WITHOUT_GL(rig);
+  auto& cam = rig.camera(Vec3(0.f, 6.f, -8.f), Vec3(0.f));
+  cam.background = Color(0.f, 0.f, 0.f, 1.f);
+  auto& fx = rig.ts.add<eng::ParticleEffect>("Flash");
+  fx.style = eng::ParticleStyle::Flash;
+  fx.color = Color(1.f);
+  fx.endColor = Color(1.f);
+  fx.count = 12;
+  fx.size = 0.8f;
+  fx.speed = 0.5f;
+  fx.lifetime = 0.5f;
+  rig.ts.awake();
+  rig.frame();
+  const eng::Rect all{Vec2(0.f), Vec2(kW, kH)};
+  EXPECT_EQ(countBright(rig, all).inside, 0) << "not played yet";
+  fx.play();
+  rig.frame();
+  const Vec2 c = rig.project(cam, Vec3(0.f));
+  const Bright b = countBright(rig, {c - Vec2(30.f), c + Vec2(30.f)});
+  EXPECT_GT(b.inside, 20);
+  EXPECT_EQ(b.outside, 0);
+  rig.ts.simulate(0.5);
+  rig.frame();
+  EXPECT_EQ(countBright(rig, all).inside, 0) << "every particle has lived its lifetime";
+}
+
+TEST(GlRenderer, FailsWithOneLineWhenTheContextLacksAnEntryPoint) {
+  auto r = eng::makeGlRenderer([](const char*) -> void* { return nullptr; }, false, "");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message.find('\n'), std::string::npos);
+  EXPECT_NE(r.error().message.find("glGetString"), std::string::npos) << r.error().message;
+}
+
+}  // namespace

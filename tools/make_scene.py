@@ -357,6 +357,7 @@ def hud():
                             color=[1, 1, 1, 0])]) for i in range(3)])
 
     return obj("Hud", components=[
+        comp("UiCanvas"),
         comp("UiManager", root="/Game", ele=".", effect=".", Tanim="/Game"),
         comp("UiElements", ui=".", car="FleetBoard", trafic="Radar", traficlight="TrafficLight",
              anger="AngerMeter", push="/PushButton", clock="Clock", Tanim="/Game", effects=".",
@@ -425,8 +426,11 @@ def scene():
         "curves": {"runnerLeg": {"keys": [[0, 0, 0.4, 0.4], [1, 1, 0.4, 0.4]]}},
         "sounds": SOUNDS,
         "materials": {"ButtonMat": {"colors": {"_Color": [0.9, 0.15, 0.15, 1]}}},
-        "images": {"LightRed": {"tint": [1, 0.1, 0.1, 1]}, "LightReady": {"tint": [1, 0.8, 0.1, 1]},
-                   "LightGreen": {"tint": [0.1, 1, 0.2, 1]}, "LightHold": {"tint": [1, 0.5, 0.1, 1]}},
+        # The traffic light's four states differ in shape as well as colour.
+        "images": {"LightRed": {"tint": [1, 0.1, 0.1, 1], "shape": "Diamond"},
+                   "LightReady": {"tint": [1, 0.8, 0.1, 1], "shape": "Triangle"},
+                   "LightGreen": {"tint": [0.1, 1, 0.2, 1], "shape": "Circle"},
+                   "LightHold": {"tint": [1, 0.5, 0.1, 1], "shape": "Ring"}},
         "prefabs": {"Pedestrian": pedestrian_prefab(), "Money": money_prefab()},
         "objects": [
             game_object(),

@@ -196,6 +196,44 @@ TEST(Driver, ScriptedPointerPressesThePushButton) {
   EXPECT_EQ(pushes, 1);
 }
 
+TEST(Driver, ScriptedTapOnTheStartScreensPlayButtonStartsTheLevel) {
+  // The play button of the bundled start screen sits at (270, 540) on a 540x960 screen (top-left
+  // origin). A press and release on it hides the start screen, and one second after the click
+  // the level loads; a press on it released beside it, or a tap beside it, starts nothing.
+  struct Case {
+    const char* name;
+    const char* script;
+    bool starts;
+  };
+  const Case cases[] = {
+      {"tap", "1.0 down 270 540\n1.1 up\n", true},
+      {"dragged-off", "1.0 down 270 540\n1.05 move 270 700\n1.1 up\n", false},
+      {"beside", "1.0 down 100 540\n1.1 up\n", false},
+  };
+  for (const Case& c : cases) {
+    const fs::path input = tempDir() / (std::string(c.name) + ".txt");
+    std::ofstream(input) << c.script;
+    const fs::path trace = tempDir() / (std::string(c.name) + ".jsonl");
+    Outcome r = cashlap({"--headless", "--seconds", "3", "--input", input.string(), "--trace",
+                         trace.string(), "--prefs", prefs(std::string(c.name) + ".json")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string load, click;
+    for (const std::string& l : lines(slurp(trace))) {
+      if (l.find("\"ev\":\"level\",\"op\":\"load\"") != std::string::npos) load = l;
+      if (l.find("\"name\":\"Click\"") != std::string::npos && click.empty()) click = l;
+    }
+    if (!c.starts) {
+      EXPECT_EQ(load, "") << c.name;
+      EXPECT_EQ(click, "") << c.name;
+      continue;
+    }
+    ASSERT_NE(click, "") << "the hide routine's click sound answers the tap at once";
+    EXPECT_EQ(click.rfind("{\"t\":1.1", 0), 0u) << click;
+    ASSERT_NE(load, "") << "the level starts";
+    EXPECT_EQ(load.rfind("{\"t\":2.1", 0), 0u) << load;
+  }
+}
+
 TEST(SoundExport, EveryBundledSoundBecomesAPlayableWav) {
   const fs::path dir = tempDir() / "sounds";
   Outcome r = runProgram(CASHLAP_BINARY_DIR "/app/cashlap-sounds", {dir.string()});

@@ -260,7 +260,7 @@ std::vector<BadCase> cases() {
       {"MaterialBadColour", scene("", R"("materials": {"M": {"color": "red"}})"),
        "$.materials.M.color", "expected a colour"},
       {"ImageUnknownKey", scene("", R"("images": {"I": {"tnt": [1, 1, 1]}})"), "$.images.I.tnt",
-       "unknown key \"tnt\" in an image (allowed: tint)"},
+       "unknown key \"tnt\" in an image (allowed: tint, shape, resolution, file)"},
 
       // Sound recipes.
       {"RecipeNoteDuration", sound(R"({"notes": [{"duration": -1}]})"),

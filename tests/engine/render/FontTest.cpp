@@ -71,8 +71,8 @@ TEST(Font, SetsTextOnTheBaselineWithAdvancesThatScale) {
   EXPECT_NEAR(f.measure("Hg", 100.f), 2.f * w, 1e-3f);
   const eng::Rect h = q[0].pos, g = q[1].pos;
   // The quads reach past the ink by the distance field's padding.
-  const float pad = f.distanceRange() * h.size().y /
-                    (q[0].uv.size().y * static_cast<float>(f.atlasSize()));
+  const float pad =
+      f.distanceRange() * h.size().y / (q[0].uv.size().y * static_cast<float>(f.atlasSize()));
   // 'H' stands on the baseline and is about three quarters of an em tall; 'g' hangs below
   // the baseline; 'g' comes after 'H'.
   EXPECT_NEAR(h.min.y + pad, 0.f, 0.03f * 50.f);

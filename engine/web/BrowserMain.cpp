@@ -2,18 +2,23 @@
 
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
-#include <cstring>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/app/LivePointer.h"
+#include "engine/app/WindowRun.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/load/EngineComponents.h"
 #include "engine/load/SceneLoader.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/UiInput.h"
+#include "engine/render/UiTree.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/web/BrowserBackend.h"
 #include "engine/web/BrowserPrefs.h"
@@ -25,10 +30,11 @@ EM_JS(void, cashlap_page_failed, (const char* message), {
   if (typeof window.cashlapFailed === 'function') window.cashlapFailed(text);
 });
 
-// The game answers input from here on: the page notes the moment for its measurements.
+// The first frame is up and the game answers input: the page notes the moment.
 EM_JS(void, cashlap_page_interactive, (), {
   window.cashlapInteractiveAt = performance.now();
-  console.log('cashlap: interactive ' + Math.round(window.cashlapInteractiveAt) + ' ms after the page began loading');
+  console.log('cashlap: interactive ' + Math.round(window.cashlapInteractiveAt) +
+              ' ms after the page began loading');
   if (typeof window.cashlapInteractive === 'function') window.cashlapInteractive();
 });
 
@@ -42,67 +48,50 @@ namespace eng {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
-// The longest frame: after a hitch the game slows down rather than jumping ahead.
-constexpr double kMaxFrameTime = 0.1;
 constexpr const char* kPrefsKey = "cashlap.prefs";
 constexpr const char* kPrefsPath = "/prefs/prefs.json";
 
-// Only pages and the phone stores' own schemes leave the game; a script URL never does.
+// Only pages and the phone stores' own schemes leave the game: never a script or data URL.
 bool openableInBrowser(std::string_view url) {
   for (std::string_view scheme : {"https://", "http://", "market://", "itms-apps://"})
     if (url.size() > scheme.size() && url.substr(0, scheme.size()) == scheme) return true;
   return false;
 }
 
-// Everything of the running game; lives as long as the page.
+// Everything of the running game; lives as long as the page. The scene goes before the backend
+// (its renderer uses the backend's context).
 struct BrowserApp {
   Platform platform;
   std::unique_ptr<BrowserBackend> backend;
   std::unique_ptr<Scene> scene;
-  AudioSystem* audio = nullptr;
-  std::function<bool(Scene&)> afterFrame;
-  float fixedDt = 0.f;  // 0: real time
-  double last = 0.0;
-  bool userPaused = false;
+  std::unique_ptr<WindowRun> loop;
+  GameHooks hooks;
   bool paused = false;
   bool interactive = false;
-  bool stopped = false;
+  bool over = false;
 
-  void applyPause(std::string_view why) {
-    const bool want = userPaused || !backend->active();
-    if (want == paused) return;
-    paused = want;
-    scene->applicationPause(want);
-    scene->trace().event("pause", {{"paused", want}, {"why", why}});
-    scene->trace().flush();
+  ~BrowserApp() {
+    loop.reset();
+    scene.reset();
   }
 
   void step() {
-    if (stopped) return;
-    AppEvents events;
-    backend->poll(scene->input(), events);
-    if (events.togglePause) userPaused = !userPaused;
-    applyPause(events.togglePause ? "key" : "page");
-    const double now = emscripten_get_now() / 1000.0;
-    if (paused) {
-      last = now;  // time spent paused is not game time
-      return;
-    }
-    const float dt =
-        fixedDt > 0.f ? fixedDt : static_cast<float>(std::clamp(now - last, 0.0, kMaxFrameTime));
-    last = now;
-    scene->frame(dt);
-    if (afterFrame && !afterFrame(*scene)) {
-      stopped = true;
-      scene->trace().event("end",
-                           {{"frames", static_cast<long long>(scene->clock().frameCount())}});
-      emscripten_cancel_main_loop();
+    if (over) return;
+    const bool go = loop->step();
+    if (loop->paused() != paused) {
+      paused = loop->paused();
+      scene->trace().event("pause", {{"paused", paused}});
     }
     scene->trace().flush();
-    backend->present();
-    if (!interactive) {
+    if (!interactive && loop->frames() > 0) {
       interactive = true;
       cashlap_page_interactive();
+    }
+    if (!go) {
+      over = true;
+      scene->trace().event("end", {{"frames", static_cast<long long>(loop->frames())}});
+      scene->trace().flush();
+      emscripten_cancel_main_loop();
     }
   }
 };
@@ -119,6 +108,20 @@ int fail(int code, const std::string& message) {
   return code;
 }
 
+// The centre of a UI object's rectangle, as UiTree places it on the current screen.
+struct FindRect : UiTree::Visitor {
+  GameObject* target = nullptr;
+  bool found = false;
+  Rect rect;
+  bool visit(GameObject& obj, const Rect& r, float) override {
+    if (&obj == target) {
+      found = true;
+      rect = r;
+    }
+    return !found;
+  }
+};
+
 }  // namespace
 
 int runBrowserMain(int argc, const char* const* argv, const GameHooks& hooks) {
@@ -128,52 +131,90 @@ int runBrowserMain(int argc, const char* const* argv, const GameHooks& hooks) {
   if (o.verbose) log::setLevel(log::Level::Info);
   if (!o.trace.empty() && o.trace != "-")
     return fail(kExitUsage, hooks.programName + ": in a page the trace goes to the console only");
-  bool fixedDt = false;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--dt") == 0) fixedDt = true;
 
   registerEngineComponents();
   if (hooks.registerComponents) hooks.registerComponents();
 
   static BrowserApp state;
   app = &state;
+  app->hooks = hooks;
   app->platform.setPrefs(openBrowserPrefs(kPrefsKey, kPrefsPath));
   app->backend = std::make_unique<BrowserBackend>(kCanvas);
   if (!app->backend->createContext())
     return fail(kExitFailure, "This browser cannot show the game: it offers no WebGL2.");
-  app->fixedDt = fixedDt ? o.dt : 0.f;
-  app->afterFrame = hooks.afterFrame;
+
+  std::unique_ptr<Renderer> renderer;
+  if (hooks.makeRenderer) {
+    auto made = hooks.makeRenderer(*app->backend);
+    if (!made) return fail(kExitFailure, "renderer: " + made.error().message);
+    renderer = std::move(*made);
+  } else {
+    log::warn("this build has no renderer: nothing is drawn");
+    renderer = makeNullRenderer();
+  }
 
   const std::string scenePath = o.scene.empty() ? hooks.bundledScene : o.scene;
   SceneSetup setup;
   setup.seed = o.seed;
   setup.prepare = [&](Scene& s) {
     if (o.trace == "-") s.trace().toFile(stdout, false);
-    s.trace().event(
-        "run",
-        {{"scene", scenePath}, {"seed", static_cast<long long>(o.seed)}, {"dt", app->fixedDt}});
+    s.trace().event("run", {{"scene", scenePath},
+                            {"seed", static_cast<long long>(o.seed)},
+                            {"dt", o.dtGiven ? o.dt : 0.f}});
     s.setPlatform(&app->platform);
     app->platform.setUrlOpener([&s](std::string_view url) {
       if (!openableInBrowser(url)) return false;
       s.trace().event("url", {{"url", url}});
       return cashlap_open_tab(std::string(url).c_str()) != 0;
     });
-    BrowserBackend& b = *app->backend;
     AppEvents none;
-    b.poll(s.input(), none);
-    app->audio = &AudioSystem::install(s, AudioSystem::Output::Device);
+    app->backend->poll(s.input(), none);
+    AudioSystem::install(s, AudioSystem::Output::Device);
     s.system<PhysicsWorld>();
+    s.addSystem(std::make_unique<LivePointer>(true, hooks.actionPoint));
+    s.addSystem(std::make_unique<UiInput>());
+    s.addSystem(std::move(renderer));
   };
   auto loaded = loadSceneFile(scenePath, setup);
   if (!loaded) return fail(kExitContent, loaded.error().message);
   app->scene = std::move(*loaded);
   if (hooks.afterLoad) hooks.afterLoad(*app->scene, o);
 
+  WindowRun::Settings settings;
+  if (o.dtGiven) settings.fixedDt = o.dt;
+  settings.frames = o.frames;
+  settings.seconds = o.seconds;
+  settings.afterFrame = hooks.afterFrame;
+  app->loop = std::make_unique<WindowRun>(*app->backend, *app->scene, std::move(settings));
   // A hidden page gets no frames: its pause is taken inside the event that hid it.
   app->backend->setWakeHook([] { app->step(); });
-  app->last = emscripten_get_now() / 1000.0;
   emscripten_set_main_loop_arg(frame, nullptr, 0, 0);
   return kExitOk;
 }
 
 }  // namespace eng
+
+// Where the page shows an object, for scripts that drive the page as a player would: the
+// centre of a UI object's rectangle, or of the game's main control for "action"; "x,y" in CSS
+// pixels from the canvas' top-left, or "" when it is not on screen.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* cashlap_point_of(const char* path) {
+  static char out[64];
+  out[0] = '\0';
+  using namespace eng;
+  if (!app || !app->scene) return out;
+  Scene& s = *app->scene;
+  std::optional<Vec2> px;
+  if (std::string_view(path) == "action") {
+    if (app->hooks.actionPoint) px = app->hooks.actionPoint(s);
+  } else if (GameObject* obj = s.find(path)) {
+    FindRect f;
+    f.target = obj;
+    UiTree::walk(s, f);
+    if (f.found) px = f.rect.center();
+  }
+  if (!px) return out;
+  const Vec2 css = app->backend->pointer().toCss(*px);
+  std::snprintf(out, sizeof out, "%.1f,%.1f", static_cast<double>(css.x),
+                static_cast<double>(css.y));
+  return out;
+}

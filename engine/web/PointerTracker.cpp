@@ -21,6 +21,11 @@ Vec2 PointerTracker::toPixels(Vec2 css) const {
   return Vec2(p.x * scale.x, drawable_.y - p.y * scale.y);
 }
 
+Vec2 PointerTracker::toCss(Vec2 pixels) const {
+  const Vec2 scale = css_ / drawable_;
+  return Vec2(pixels.x * scale.x, (drawable_.y - pixels.y) * scale.y);
+}
+
 Rect PointerTracker::safeArea(Vec4 cssInsets) const {
   const Vec2 scale = drawable_ / css_;
   const float l = std::max(cssInsets.x, 0.f) * scale.x, r = std::max(cssInsets.y, 0.f) * scale.x;

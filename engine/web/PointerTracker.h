@@ -26,6 +26,8 @@ class PointerTracker {
   Rect safeArea(Vec4 cssInsets) const;
   /// A CSS position on the canvas (origin top-left) in drawable pixels (origin bottom-left).
   Vec2 toPixels(Vec2 css) const;
+  /// A drawable position (origin bottom-left) in CSS pixels on the canvas (origin top-left).
+  Vec2 toCss(Vec2 pixels) const;
 
   void touchDown(long id, Vec2 css);
   void touchMove(long id, Vec2 css);

@@ -113,6 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
              {{1, eng::Vec2(0.f, 0.f), false}}}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// Scripts tap where the page shows an object: toCss must undo toPixels exactly.
+TEST(PointerTrackerTest, CssAndPixelsAreInverse) {
+  const P t = tracker();
+  for (const eng::Vec2 css : {eng::Vec2(0.f), a, b, kCss}) {
+    EXPECT_EQ(t.toCss(t.toPixels(css)), css);
+  }
+  EXPECT_EQ(t.toCss(eng::Vec2(0.f)), eng::Vec2(0.f, kCss.y));
+}
+
 TEST(PointerTrackerTest, FingersBeyondTheLimitAreIgnored) {
   P t = tracker();
   for (long id = 0; id < static_cast<long>(P::kMaxTouches) + 3; ++id) t.touchDown(id, a);

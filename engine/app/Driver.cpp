@@ -123,6 +123,7 @@ struct Run {
         s.addSystem(std::make_unique<LivePointer>(script.empty(), hooks.actionPoint));
         if (!script.empty())
           s.addSystem(std::make_unique<PointerScript>(script, scriptScreen, false));
+        s.addSystem(std::make_unique<UiInput>());
       } else {
         // In a headless run a URL is recorded, never opened.
         platform.setUrlOpener([&s](std::string_view url) {
@@ -133,6 +134,7 @@ struct Run {
         AudioSystem::install(s, AudioSystem::Output::Null);
         s.system<PhysicsWorld>();
         if (!script.empty()) s.addSystem(std::make_unique<PointerScript>(script, scriptScreen));
+        s.addSystem(std::make_unique<UiInput>());
       }
       // Screen buttons are hit-tested from the pointer the frame's input step left.
       s.addSystem(std::make_unique<UiInput>());
@@ -268,6 +270,7 @@ int runWindowed(const Options& opts, const GameHooks& hooks) {
     settings.screenshotAt = *opts.at;
   }
   settings.afterFrame = hooks.afterFrame;
+  settings.firstPresented = hooks.firstPresented;
   // Without vsync a real-time run is held to a sane frame rate rather than spinning.
   const bool pace = !backend->vsync() && settings.fixedDt <= 0.f;
   WindowRun loop(*backend, *run.scene, std::move(settings));

@@ -37,6 +37,8 @@ struct GameHooks {
   /// Makes the renderer of a window run for its backend (its GL context is current). Empty:
   /// the null renderer, which draws nothing (and cannot take screenshots).
   std::function<Result<std::unique_ptr<Renderer>>(AppBackend&)> makeRenderer;
+  /// Called once in a window run, right after its first frame was presented (start-up figures).
+  std::function<void()> firstPresented;
 };
 
 /// Exit codes of the program.

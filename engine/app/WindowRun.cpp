@@ -92,6 +92,7 @@ bool WindowRun::step() {
     go = false;
   }
   backend_.present();
+  if (frames_ == 1 && settings_.firstPresented) settings_.firstPresented();
   if (settings_.frames && frames_ >= *settings_.frames) go = false;
   if (settings_.seconds && t + 1e-9 >= *settings_.seconds) go = false;
   return go;

@@ -40,6 +40,8 @@ class WindowRun {
     double screenshotAt = 0.0;
     /// Called after every frame; false stops the run.
     std::function<bool(Scene&)> afterFrame;
+    /// Called once, right after the first frame was presented.
+    std::function<void()> firstPresented;
   };
 
   WindowRun(AppBackend& backend, Scene& scene, Settings settings);

@@ -1,5 +1,7 @@
 #include "engine/render/Font.h"
 
+#include "engine/render/detail/DistanceField.h"
+
 #include <stb_truetype.h>
 
 #include <algorithm>
@@ -187,12 +189,13 @@ Result<std::unique_ptr<Font>> Font::fromBytes(std::vector<std::uint8_t> ttf,
   for (char32_t c : kExtraSymbols) set.push_back(c);
   std::sort(set.begin(), set.end());
 
-  // Distance fields of every glyph the face has.
+  // Distance fields of every glyph the face has, from its anti-aliased coverage.
   struct Baked {
-    unsigned char* sdf = nullptr;
+    std::vector<std::uint8_t> sdf;
     int w = 0, h = 0, xoff = 0, yoff = 0;
   };
   std::vector<Baked> baked;
+  std::vector<std::uint8_t> coverage;
   const float bakeScale = impl->emScale * kBakeEm;
   for (char32_t cp : set) {
     const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
@@ -204,17 +207,28 @@ Result<std::unique_ptr<Font>> Font::fromBytes(std::vector<std::uint8_t> ttf,
     stbtt_GetGlyphHMetrics(&info, index, &adv, &lsb);
     g.advance = static_cast<float>(adv) * impl->emScale;
     Baked b;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     if (!stbtt_IsGlyphEmpty(&info, index))
-      b.sdf = stbtt_GetGlyphSDF(&info, bakeScale, index, kPadding, kOnEdge, kDistScale, &b.w, &b.h,
-                                &b.xoff, &b.yoff);
-    g.visible = b.sdf != nullptr && b.w > 0 && b.h > 0;
+      stbtt_GetGlyphBitmapBox(&info, index, bakeScale, bakeScale, &x0, &y0, &x1, &y1);
+    if (x1 > x0 && y1 > y0 && x1 - x0 < 1024 && y1 - y0 < 1024) {
+      b.w = x1 - x0 + 2 * kPadding;
+      b.h = y1 - y0 + 2 * kPadding;
+      b.xoff = x0 - kPadding;
+      b.yoff = y0 - kPadding;
+      coverage.assign(static_cast<std::size_t>(b.w) * static_cast<std::size_t>(b.h), 0);
+      // Curves are flattened finer than for plain bitmaps: the field keeps their true place.
+      stbtt_vertex* shape = nullptr;
+      const int vertices = stbtt_GetGlyphShape(&info, index, &shape);
+      stbtt__bitmap target{x1 - x0, y1 - y0, b.w, coverage.data() + kPadding * b.w + kPadding};
+      stbtt_Rasterize(&target, 0.05f, shape, vertices, bakeScale, bakeScale, 0.f, 0.f, x0, y0, 1,
+                      nullptr);
+      stbtt_FreeShape(&info, shape);
+      detail::DistanceField::fromCoverage(coverage.data(), b.w, b.h, kOnEdge, kDistScale, b.sdf);
+    }
+    g.visible = !b.sdf.empty();
     impl->glyphs.push_back(g);
-    baked.push_back(b);
+    baked.push_back(std::move(b));
   }
-  auto freeAll = [&] {
-    for (Baked& b : baked)
-      if (b.sdf) stbtt_FreeSDF(b.sdf, nullptr);
-  };
 
   // Shelf packing into the smallest square power-of-two atlas that holds them.
   std::vector<std::size_t> order(baked.size());
@@ -225,14 +239,13 @@ Result<std::unique_ptr<Font>> Font::fromBytes(std::vector<std::uint8_t> ttf,
   int size = 128;
   for (;; size *= 2) {
     if (size > 4096) {
-      freeAll();
       return Error{name + ": the glyphs do not fit in a 4096-pixel atlas"};
     }
     int x = 1, y = 1, shelf = 0;
     bool fits = true;
     for (std::size_t k : order) {
       const Baked& b = baked[k];
-      if (!b.sdf) continue;
+      if (b.sdf.empty()) continue;
       if (x + b.w + 1 > size) {
         x = 1;
         y += shelf + 1;
@@ -254,10 +267,10 @@ Result<std::unique_ptr<Font>> Font::fromBytes(std::vector<std::uint8_t> ttf,
   for (std::size_t k = 0; k < baked.size(); ++k) {
     const Baked& b = baked[k];
     Impl::Glyph& g = impl->glyphs[k];
-    if (!b.sdf) continue;
+    if (b.sdf.empty()) continue;
     const int px = static_cast<int>(place[k].x), py = static_cast<int>(place[k].y);
     for (int row = 0; row < b.h; ++row)
-      std::copy_n(b.sdf + row * b.w, b.w,
+      std::copy_n(b.sdf.begin() + row * b.w, b.w,
                   impl->atlas.begin() + (static_cast<std::ptrdiff_t>(py + row) * size + px));
     g.uv = Rect{Vec2(place[k].x / n, place[k].y / n),
                 Vec2((place[k].x + static_cast<float>(b.w)) / n,
@@ -267,7 +280,6 @@ Result<std::unique_ptr<Font>> Font::fromBytes(std::vector<std::uint8_t> ttf,
     g.box = Rect{Vec2(x0, top - static_cast<float>(b.h) / kBakeEm),
                  Vec2(x0 + static_cast<float>(b.w) / kBakeEm, top)};
   }
-  freeAll();
 
   std::fill(std::begin(impl->latin), std::end(impl->latin), -1);
   for (std::size_t k = 0; k < impl->glyphs.size(); ++k)

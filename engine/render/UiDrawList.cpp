@@ -26,12 +26,12 @@ class Collect : public UiTree::Visitor {
           q.image = img->sprite;
           q.color *= img->sprite->tint;
         }
-        quads_.push_back(q);
+        if (q.color.a > 0.f) quads_.push_back(q);
       } else if (auto* raw = dynamic_cast<const UiRawImage*>(c.get())) {
         UiQuad q;
         q.rect = r;
         q.color = raw->color;
-        quads_.push_back(q);
+        if (q.color.a > 0.f) quads_.push_back(q);
       } else if (auto* text = dynamic_cast<const TextLabel*>(c.get());
                  text && !dynamic_cast<const WorldTextLabel*>(text) && font_) {
         list_.addText(*text, r, scale, *font_);
@@ -55,7 +55,8 @@ void UiDrawList::build(Scene& scene, const Font* font) {
 
 void UiDrawList::addText(const TextLabel& label, Rect r, float scale, const Font& font) {
   const float size = label.size * scale;
-  if (!(size > 0.f) || label.text.empty()) return;
+  // Faded out text is not listed: its outline fades with it.
+  if (!(size > 0.f) || label.text.empty() || !(label.color.a > 0.f)) return;
   const std::string_view text = label.text;
   int lines = 1;
   for (char ch : text) lines += ch == '\n' ? 1 : 0;
@@ -88,6 +89,7 @@ void UiDrawList::addText(const TextLabel& label, Rect r, float scale, const Font
       q.color = label.color;
       q.source = UiQuad::Source::Glyph;
       q.outline = label.outlineColor;
+      q.outline.a *= label.color.a;  // the outline fades with the text
       q.outlineWidth = clamp01(label.outlineWidth);
       quads_.push_back(q);
     }

@@ -22,11 +22,15 @@ struct UiQuad {
   Color color{1.f};
   Source source = Source::Solid;
   const SpriteImage* image = nullptr;  ///< Source::Image
-  Color outline{0.f};                  ///< Source::Glyph: outline colour
+  Color outline{0.f};                  ///< Source::Glyph: outline colour (faded with the text)
   float outlineWidth = 0.f;            ///< Source::Glyph: in atlas distance units, 0..1
 };
 
-/// The UI of a scene as quads in draw order (hierarchy order: later siblings on top).
+/// The UI of a scene as quads in draw order (hierarchy order: later siblings on top). Lists
+/// the enabled UiImage, UiRawImage, UiText and UiTextLabel components of the active objects of
+/// every active canvas (see UiTree for where each object's rectangle lies); an image's colour
+/// is multiplied by its sprite image's tint; wholly transparent pictures and text are left
+/// out.
 class UiDrawList {
  public:
   /// Rebuilds the list from every active canvas; screen and safe area from scene.input().

@@ -50,7 +50,8 @@ struct SdlBackend::State {
   struct Finger {
     SDL_TouchID touch = 0;
     SDL_FingerID finger = 0;
-    Vec2 pos{0.f};  // normalised to the window
+    Vec2 pos{0.f};       // normalised to the window
+    bool fresh = false;  // went down during this poll
   };
   std::array<Finger, kMaxFingers> fingers{};
   std::size_t fingerCount = 0;
@@ -153,7 +154,7 @@ void SdlBackend::State::handle(const SDL_Event& e, AppEvents& events) {
       if (i >= 0) {
         fingers[static_cast<std::size_t>(i)].pos = p;
       } else if (fingerCount < kMaxFingers) {
-        fingers[fingerCount++] = Finger{e.tfinger.touchId, e.tfinger.fingerId, p};
+        fingers[fingerCount++] = Finger{e.tfinger.touchId, e.tfinger.fingerId, p, true};
       }
       break;
     }
@@ -165,7 +166,7 @@ void SdlBackend::State::handle(const SDL_Event& e, AppEvents& events) {
     case SDL_FINGERUP: {
       const int i = findFinger(e.tfinger.touchId, e.tfinger.fingerId);
       if (i < 0) break;
-      if (fingerCount == 1) {
+      if (fingerCount == 1 && fingers[static_cast<std::size_t>(i)].fresh) {
         tapped = true;
         tapPos = Vec2(e.tfinger.x, e.tfinger.y);
       }
@@ -237,6 +238,7 @@ void SdlBackend::poll(Input& in, AppEvents& events) {
   events = AppEvents{};
   s.mouseClicked = false;
   s.tapped = false;
+  for (std::size_t i = 0; i < s.fingerCount; ++i) s.fingers[i].fresh = false;
   const bool wasActive = s.active();
   SDL_Event e;
   while (SDL_PollEvent(&e)) s.handle(e, events);

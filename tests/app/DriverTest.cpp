@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,6 +118,40 @@ TEST(Driver, ContentErrorsExitWithThreeAndOneMessage) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
   }
+}
+
+TEST(Driver, ScreenshotOptionErrorsAreUsageErrorsThatTouchNothing) {
+  const fs::path folder = tempDir() / "shots";
+  fs::create_directories(folder);
+  const fs::path fifo = tempDir() / "shot.fifo";
+  fs::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  for (const Case& c : {
+           Case{{"--screenshot", folder.string(), "--at", "1"}, "is a folder"},
+           Case{{"--screenshot", fifo.string(), "--at", "1"}, "is a FIFO"},
+           Case{{"--screenshot", "/dev/null", "--at", "1"}, "is a device"},
+           Case{{"--screenshot", (tempDir() / "nowhere" / "a.png").string(), "--at", "1"},
+                "cannot be used"},
+           Case{{"--screenshot", (tempDir() / "a.png").string()}, "needs --at"},
+           Case{{"--screenshot", (tempDir() / "a.png").string(), "--at", "x"}, "--at wants"},
+           Case{{"--headless", "--screenshot", (tempDir() / "a.png").string(), "--at", "1"},
+                "needs a window"},
+       }) {
+    SCOPED_TRACE(c.message);
+    Outcome r = cashlap(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_TRUE(fs::is_empty(folder));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_FALSE(fs::exists(tempDir() / "a.png"));
 }
 
 TEST(Driver, SmallSceneTraceShowsALevelLoadedThenFailedByAnger) {

@@ -156,6 +156,45 @@ TEST_F(AudioLoopback, PausedSourceIsSilentAndResumes) {
   EXPECT_FALSE(src.isPlaying());
 }
 
+TEST_F(AudioLoopback, AppPauseFreezesTheSoundingVoicesAndResumesOnlyThose) {
+  // The app is away: no frames run, but the device goes on mixing in real time.
+  auto listen = [&](double seconds) {
+    std::vector<float> chunk(2 * kFramesPerStep);
+    double sum = 0;
+    std::size_t n = 0;
+    const int steps = static_cast<int>(seconds * kRate / kFramesPerStep);
+    const int settle = static_cast<int>(kSettle * kRate / kFramesPerStep);
+    for (int i = 0; i < steps; ++i) {
+      EXPECT_TRUE(l.sys->renderLoopback(chunk.data(), kFramesPerStep));
+      if (i < settle) continue;
+      for (int k = 0; k < kFramesPerStep; ++k, ++n) sum += double(chunk[2 * k]) * chunk[2 * k];
+    }
+    return n ? std::sqrt(sum / double(n)) : 0.0;
+  };
+  auto clip = tone(1.f);
+  auto& a = l.source(*clip, "a");
+  auto& b = l.source(*clip, "b");
+  a.play();
+  b.play();
+  l.run(0.25);
+  b.pause();  // paused by the game: the app's resume must not start it
+  l.run(0.25);
+  const double before = l.rmsOfLast(0.25);
+  l.sys->setAppPaused(true);
+  l.sys->setAppPaused(true);        // twice is once
+  const double away = listen(1.0);  // longer than what is left of the clip
+  l.sys->setAppPaused(false);
+  const double back = listen(0.4);  // 0.5 s of the clip were still to come
+  report("one source sounding", before);
+  report("app paused", away);
+  report("app resumed", back);
+  EXPECT_GT(before, 0.1);
+  EXPECT_LT(away, 1e-5);
+  EXPECT_NEAR(back / before, 1.0, 0.05);  // one source, not two
+  EXPECT_TRUE(a.isPlaying());
+  EXPECT_TRUE(b.isPaused());
+}
+
 TEST_F(AudioLoopback, StoppedSourceIsSilentAndGivesItsVoiceBack) {
   auto clip = tone(4.f);
   auto& src = l.source(*clip);

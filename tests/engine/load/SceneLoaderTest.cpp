@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/UiImage.h"
+#include "engine/render/UiCanvas.h"
 #include "engine/render/UiRect.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/load/GoodScene.h"
@@ -305,6 +306,7 @@ TEST(SceneFormatDoc, CompleteExampleLoads) {
   if (!reg.has("Sprite")) reg.add<eng::Sprite>("Sprite");
   if (!reg.has("UiRect")) reg.add<eng::UiRect>("UiRect");
   if (!reg.has("UiImage")) reg.add<eng::UiImage>("UiImage");
+  if (!reg.has("UiCanvas")) reg.add<eng::UiCanvas>("UiCanvas");
   // This file is tests/engine/load/SceneLoaderTest.cpp.
   const auto root =
       std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();

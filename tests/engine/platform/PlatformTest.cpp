@@ -97,6 +97,32 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"C1NextLine", "https://example.com/\xC2\x85"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PlatformTest, WebPagesOpenEverywhereAndTheStoreSchemeOnlyOnAndroid) {
+  using P = eng::RuntimePlatform;
+  struct Case {
+    const char* url;
+    bool android;
+    bool desktop;
+  };
+  for (const Case c :
+       {Case{"https://play.google.com/store/apps/details?id=a.b", true, true},
+        Case{"HTTP://example.org/", true, true}, Case{"market://details?id=a.b", true, false},
+        Case{"MARKET://details?id=a.b", true, false}, Case{"itms-apps://x", false, false},
+        Case{"javascript:alert(1)", false, false}, Case{"no-scheme", false, false},
+        Case{":x", false, false}, Case{"https://a b", false, false},
+        Case{"-https://x", false, false}}) {
+    SCOPED_TRACE(c.url);
+    eng::Platform p;
+    p.setPlatform(P::Android);
+    EXPECT_EQ(p.canOpenURL(c.url), c.android);
+    for (P desk : {P::LinuxPlayer, P::WindowsPlayer, P::OSXPlayer, P::WebGLPlayer}) {
+      p.setPlatform(desk);
+      EXPECT_EQ(p.canOpenURL(c.url), c.desktop);
+    }
+    EXPECT_TRUE(p.openedUrls().empty());  // asking opens nothing
+  }
+}
+
 TEST(PlatformTest, HookGetsTheExactUrlAndDecidesTheResult) {
   eng::Platform p;
   std::vector<std::string> seen;

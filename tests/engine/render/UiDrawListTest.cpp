@@ -114,6 +114,12 @@ TEST(UiDrawList, ListsActivePicturesInHierarchyOrderWhereTheLayoutPutsThem) {
   expectRect(list.quads()[1].rect, {Vec2(245.f, 875.f), Vec2(295.f, 925.f)}, "badge");
   expectRect(list.quads()[2].rect, {Vec2(0.f), Vec2(540.f, 960.f)},
              "an object without a UiRect fills its parent");
+
+  // Faded out, the bar is left out; its child still shows.
+  ui.bar->color.a = 0.f;
+  list.build(ui.ts.scene, nullptr);
+  ASSERT_EQ(list.quads().size(), 2u);
+  EXPECT_EQ(list.quads()[0].image, &ui.star);
 }
 
 TEST(UiDrawList, AllocatesNothingOnceWarm) {
@@ -165,7 +171,7 @@ TEST(UiDrawList, AlignsTextInItsRectangle) {
     label.text = "HELLO";
     label.size = size;
     label.alignment = c.alignment;
-    label.color = eng::Color(1.f, 0.f, 0.f, 1.f);
+    label.color = eng::Color(1.f, 0.f, 0.f, 0.5f);
     label.outlineColor = eng::Color(0.f, 1.f, 0.f, 1.f);
     label.outlineWidth = 3.f;
     ts.awake();
@@ -175,7 +181,7 @@ TEST(UiDrawList, AlignsTextInItsRectangle) {
     for (const UiQuad& q : list.quads()) {
       EXPECT_EQ(q.source, UiQuad::Source::Glyph);
       EXPECT_EQ(q.color, label.color);
-      EXPECT_EQ(q.outline, label.outlineColor);
+      EXPECT_EQ(q.outline, eng::Color(0.f, 1.f, 0.f, 0.5f)) << "fading with the text";
       EXPECT_EQ(q.outlineWidth, 1.f) << "clamped to the atlas' range";
     }
     const Rect ink = inkBox(list.quads());

@@ -136,8 +136,6 @@ struct Run {
         if (!script.empty()) s.addSystem(std::make_unique<PointerScript>(script, scriptScreen));
         s.addSystem(std::make_unique<UiInput>());
       }
-      // Screen buttons are hit-tested from the pointer the frame's input step left.
-      s.addSystem(std::make_unique<UiInput>());
       // The renderer draws last, after every other system's late step.
       s.addSystem(window ? std::move(window->renderer) : makeNullRenderer());
     };

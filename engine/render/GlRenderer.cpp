@@ -165,7 +165,9 @@ class GlRenderer final : public Renderer {
 
   std::vector<StaticGroup> groups_;
   std::vector<StaticVertex> staticScratch_;
-  std::array<std::vector<Instance>, kShapeCount> instances_;
+  // Moving parts as collected (any shape order), then sorted by shape for upload.
+  std::vector<Instance> instances_;
+  std::vector<std::uint8_t> instanceShapes_;
   std::vector<Instance> instanceUpload_;
   std::vector<ShadowInstance> shadows_;
   std::vector<QuadVertex> quads_;
@@ -353,8 +355,9 @@ Result<void> GlRenderer::init(GlProcLoader loader, const std::string& fontPath) 
   }
   images_.reserve(64);
   glyphs_.reserve(256);
-  for (auto& v : instances_) v.reserve(kMaxInstances);
-  instanceUpload_.reserve(kMaxInstances);
+  instances_.reserve(kMaxInstances);
+  instanceShapes_.reserve(kMaxInstances);
+  instanceUpload_.resize(kMaxInstances);
   shadows_.reserve(kMaxShadows);
   quads_.reserve(kMaxQuads * 4);
   batches_.reserve(kMaxBatches);
@@ -519,7 +522,8 @@ std::uint64_t mixSignature(std::uint64_t s, const void* p) {
 }
 
 void GlRenderer::collect(Scene& scene) {
-  for (auto& v : instances_) v.clear();
+  instances_.clear();
+  instanceShapes_.clear();
   shadows_.clear();
   for (auto& g : groups_) {
     g.seen = 0;
@@ -566,17 +570,27 @@ void GlRenderer::rebuildGroup(Scene& scene, StaticGroup& g) {
         rootOf(m->transform()) != g.root)
       continue;
     sig = mixSignature(sig + 1, m);
-    const Mat4 local = toRoot * m->transform().localToWorld();
-    for (const ModelPart& part : m->parts) {
-      const Mat4 pm = local * partMatrix(part, 0.f);
-      StaticVertex v{};
-      for (int k = 0; k < 4; ++k) v.color[k] = toByte(part.color[k]);
-      for (const Vec3& p : primitiveMesh(part.shape)) {
-        v.pos = Vec3(pm * Vec4(p, 1.f));
-        staticScratch_.push_back(v);
+  }
+  // Planes (grounds, mostly) go last, so that the depth test drops their pixels hidden under
+  // the roads and buildings on them before they are shaded.
+  for (bool planes : {false, true})
+    for (Component* c : scene.components()) {
+      auto* m = dynamic_cast<Model*>(c);
+      if (!m || !m->isActiveAndEnabled() || !m->isStatic || hasMaterialPart(*m) ||
+          rootOf(m->transform()) != g.root)
+        continue;
+      const Mat4 local = toRoot * m->transform().localToWorld();
+      for (const ModelPart& part : m->parts) {
+        if ((part.shape == Shape::Plane) != planes) continue;
+        const Mat4 pm = local * partMatrix(part, 0.f);
+        StaticVertex v{};
+        for (int k = 0; k < 4; ++k) v.color[k] = toByte(part.color[k]);
+        for (const Vec3& p : primitiveMesh(part.shape)) {
+          v.pos = Vec3(pm * Vec4(p, 1.f));
+          staticScratch_.push_back(v);
+        }
       }
     }
-  }
   gl_.BindBuffer(kArrayBuffer, g.vbo);
   gl_.BufferData(kArrayBuffer,
                  static_cast<GLsizeiptr>(staticScratch_.size() * sizeof(StaticVertex)),
@@ -607,45 +621,50 @@ void GlRenderer::addModelInstances(const Model& m, double now) {
   bool posed = false;
   for (const auto& p : m.parts)
     if (p.pose != PoseSlot::None) posed = true;
-  if (posed && !m.runStates.empty()) {
+  if (!m.runStates.empty() || !m.fallStates.empty()) {
     const Animator* anim = nullptr;
     for (Transform* t = &m.transform(); t && !anim; t = t->parent())
       anim = t->gameObject().getComponent<Animator>();
     if (anim) {
       const std::string& state = anim->currentState();
-      for (const auto& s : m.runStates)
-        if (s == state) {
-          const double phase = now * static_cast<double>(m.strideRate) * 2.0 * std::numbers::pi;
-          swing = static_cast<float>(std::sin(phase));
-          // Two bobs per stride: the body rises as each foot pushes off.
-          world = world * glm::translate(Mat4(1.f), Vec3(0.f, 0.06f * std::abs(swing), 0.f));
-          break;
-        }
+      auto in = [&](const std::vector<std::string>& states) {
+        for (const auto& s : states)
+          if (s == state) return true;
+        return false;
+      };
+      if (posed && in(m.runStates)) {
+        const double phase = now * static_cast<double>(m.strideRate) * 2.0 * std::numbers::pi;
+        swing = static_cast<float>(std::sin(phase));
+        // Two bobs per stride: the body rises as each foot pushes off.
+        world = world * glm::translate(Mat4(1.f), Vec3(0.f, 0.06f * std::abs(swing), 0.f));
+      } else if (in(m.fallStates)) {
+        world = world * glm::rotate(Mat4(1.f), glm::radians(-90.f), Vec3(1.f, 0.f, 0.f));
+      }
     }
   }
   for (const ModelPart& part : m.parts) {
-    auto& bucket = instances_[static_cast<std::size_t>(part.shape)];
-    if (instanceUpload_.size() + bucket.size() >= kMaxInstances) return;
+    if (instances_.size() >= kMaxInstances) return;
+    if (static_cast<std::size_t>(part.shape) >= kShapeCount) continue;  // not a shape
     Color c = part.material ? part.material->color() : part.color;
-    bucket.push_back({world * partMatrix(part, swing), c});
+    instances_.push_back({world * partMatrix(part, swing), c});
+    instanceShapes_.push_back(static_cast<std::uint8_t>(part.shape));
   }
 }
 
 void GlRenderer::drawInstances() {
-  instanceUpload_.clear();
-  std::array<std::size_t, kShapeCount> first{};
-  for (std::size_t s = 0; s < kShapeCount; ++s) {
-    first[s] = instanceUpload_.size();
-    for (const Instance& i : instances_[s])
-      if (instanceUpload_.size() < kMaxInstances) instanceUpload_.push_back(i);
-  }
-  if (instanceUpload_.empty()) return;
+  if (instances_.empty()) return;
+  // A counting sort by shape, so that each shape's instances are one range of the buffer.
+  std::array<std::size_t, kShapeCount> count{}, first{};
+  for (std::uint8_t sh : instanceShapes_) ++count[sh];
+  for (std::size_t s = 1; s < kShapeCount; ++s) first[s] = first[s - 1] + count[s - 1];
+  std::array<std::size_t, kShapeCount> next = first;
+  for (std::size_t i = 0; i < instances_.size(); ++i)
+    instanceUpload_[next[instanceShapes_[i]]++] = instances_[i];
   gl_.BindVertexArray(instanceVao_);
   gl_.BindBuffer(kArrayBuffer, instanceVbo_);
   gl_.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(kMaxInstances * sizeof(Instance)), nullptr,
                  kStreamDraw);
-  gl_.BufferSubData(kArrayBuffer, 0,
-                    static_cast<GLsizeiptr>(instanceUpload_.size() * sizeof(Instance)),
+  gl_.BufferSubData(kArrayBuffer, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
                     instanceUpload_.data());
   const auto stride = static_cast<GLsizei>(sizeof(Instance));
   for (unsigned k = 0; k < 4; ++k) {
@@ -656,7 +675,7 @@ void GlRenderer::drawInstances() {
   gl_.VertexAttribDivisor(kAttrColor, 1);
   gl_.EnableVertexAttribArray(kAttrPos);
   for (std::size_t s = 0; s < kShapeCount; ++s) {
-    const std::size_t n = std::min(instances_[s].size(), instanceUpload_.size() - first[s]);
+    const std::size_t n = count[s];
     if (n == 0) continue;
     const std::size_t base = first[s] * sizeof(Instance);
     gl_.BindBuffer(kArrayBuffer, instanceVbo_);

@@ -70,6 +70,7 @@ void Model::describe(Describe& d) {
   d.field("shadow", shadow);
   d.field("ground", ground);
   d.field("runStates", runStates);
+  d.field("fallStates", fallStates);
   d.field("strideRate", strideRate);
 }
 

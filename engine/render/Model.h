@@ -43,7 +43,8 @@ struct ModelPart {
 /// dark blob of that radius on the ground plane y = `ground` beneath it.
 ///
 /// A model with posed parts swings its legs and arms and bobs while the Animator on its object
-/// (or the nearest ancestor with one) is in one of `runStates`.
+/// (or the nearest ancestor with one) is in one of `runStates`; in one of `fallStates` the
+/// whole model lies on its back (turned 90 degrees about its X axis at its feet).
 class Model : public ComponentT<Model> {
  public:
   std::vector<ModelPart> parts;
@@ -51,6 +52,7 @@ class Model : public ComponentT<Model> {
   float shadow = 0.f;  ///< blob radius in world units; 0: no blob
   float ground = 0.f;  ///< world height of the ground the blob lies on
   std::vector<std::string> runStates;
+  std::vector<std::string> fallStates;
   float strideRate = 2.4f;  ///< strides per second while running
 
   void describe(Describe& d) override;

@@ -57,6 +57,17 @@ class GlContext {
     return [](const char* name) { return SDL_GL_GetProcAddress(name); };
   }
   void present() { SDL_GL_SwapWindow(window_); }
+  /// The context's oldest unread error flag (0: none).
+  unsigned error() {
+    using GetError = unsigned (*)();
+    auto f = reinterpret_cast<GetError>(SDL_GL_GetProcAddress("glGetError"));
+    return f ? f() : 0u;
+  }
+  /// Waits until the GL has finished every command given so far.
+  void finish() {
+    using Finish = void (*)();
+    if (auto f = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"))) f();
+  }
 
  private:
   bool es_;

@@ -1,7 +1,9 @@
 #pragma once
 // The renderer's shaders, written once for GLSL 3.30 core and GLSL ES 3.00 (the version line
 // and the precision line are put in front when they are compiled). Colours are authored in
-// sRGB; the lit shader lights in linear light and writes sRGB back.
+// sRGB; the lit shader lights in linear light and writes sRGB back, with a gamma of 2 (square
+// and square root: close to the sRGB curve and much cheaper per pixel than pow on a software
+// rasteriser).
 
 namespace eng::gl {
 
@@ -28,18 +30,18 @@ in vec4 aM2;
 in vec4 aM3;
 uniform mat4 uViewProj;
 out vec3 vWorld;
-out vec4 vColor;
+out vec3 vBase;
 void main() {
   vec4 w = mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vColor = aColor;
+  vBase = aColor.rgb * aColor.rgb;
   gl_Position = uViewProj * w;
 }
 )";
 
 inline constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
-in vec4 vColor;
+in vec3 vBase;
 uniform vec3 uEye;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -48,19 +50,16 @@ uniform vec3 uGround;
 uniform vec3 uFogColor;
 uniform vec3 uFog;
 out vec4 fragColor;
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-vec3 toSrgb(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
 void main() {
   vec3 toEye = uEye - vWorld;
   vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
   if (dot(n, toEye) < 0.0) n = -n;
-  vec3 base = toLinear(vColor.rgb);
   float sun = max(dot(n, uSunDir), 0.0);
   vec3 hemi = mix(uGround, uSky, n.y * 0.5 + 0.5);
-  vec3 c = base * (uSunColor * sun + hemi);
+  vec3 c = vBase * (uSunColor * sun + hemi);
   float f = smoothstep(uFog.x, uFog.y, length(toEye)) * uFog.z;
-  c = mix(c, toLinear(uFogColor), f);
-  fragColor = vec4(toSrgb(c), 1.0);
+  c = mix(c, uFogColor * uFogColor, f);
+  fragColor = vec4(sqrt(clamp(c, 0.0, 1.0)), 1.0);
 }
 )";
 

@@ -6,13 +6,19 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/load/EngineComponents.h"
+#include "engine/load/SceneLoader.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteImage.h"
 #include "engine/render/TextLabel.h"
 #include "engine/render/UiCanvas.h"
+#include "engine/render/UiImage.h"
 #include "engine/render/UiRect.h"
 #include "game/hud/UiManager.h"
 #include "game/input/PushButton.h"
@@ -143,6 +149,24 @@ TEST_P(GlRendererDialects, DrawsTheSceneInItsColoursAtTheProjectedPixels) {
   rig.frame();
   EXPECT_TRUE(near(rig.at(rig.project(cam, Vec3(0.f, 2.f, 0.f))), srgb(kSky), 2))
       << rig.at(rig.project(cam, Vec3(0.f, 2.f, 0.f)));
+  // Every kind of thing drawn at once, then no call may have been refused in this dialect.
+  auto* img = rig.ts.scene.assets().add("Ring", std::make_unique<eng::SpriteImage>());
+  img->shape = eng::ImageShape::Ring;
+  rig.ts.add<eng::Sprite>("Sprite").image = img;
+  rig.ts.add<eng::WorldTextLabel>("Label").text = "Hi";
+  auto& fx = rig.ts.add<eng::ParticleEffect>("Stars");
+  fx.style = eng::ParticleStyle::Stars;
+  auto& canvas = rig.ts.add<eng::UiCanvas>("Canvas");
+  rig.ts.add<eng::UiRect>("Icon", &canvas.gameObject())
+      .gameObject()
+      .addComponent<eng::UiImage>()
+      .sprite = img;
+  rig.ts.add<eng::UiText>("Text", &canvas.gameObject()).text = "Go";
+  rig.ts.awake();
+  fx.play();
+  rig.frame();
+  EXPECT_GE(rig.renderer->stats().drawCalls, 6);
+  EXPECT_EQ(rig.gl.error(), 0u) << "every call was valid in this dialect";
 }
 
 INSTANTIATE_TEST_SUITE_P(CoreAndEs, GlRendererDialects, ::testing::Values(false, true),
@@ -218,6 +242,32 @@ TEST(GlRenderer, StaticModelsShareOneDrawCallAndLeaveItWhenSwitchedOff) {
   EXPECT_EQ(rig.renderer->stats().drawCalls, 1 + 2);
 }
 
+// The pose follows the Animator of the model's object or of an ancestor: a runner in a fall
+// state lies on its back, its head where its back was.
+TEST(GlRenderer, ARunnerInAFallStateLiesOnItsBack) {
+  GlRig rig;
+  SKIP_WITHOUT_GL(rig);
+  auto& cam = rig.camera(Vec3(6.f, 1.f, 0.f), Vec3(0.f, 1.f, 0.f));  // from the side
+  cam.background = Color(0.f, 0.f, 0.f, 1.f);
+  auto& anim = rig.ts.add<eng::Animator>("Runner");
+  anim.states = {"Run", "Hit"};
+  auto& m = rig.model("Body", eng::Shape::Box, Vec3(0.f), Vec3(0.3f, 1.8f, 0.3f), kDanger, false,
+                      &anim.gameObject());
+  m.parts[0].position = Vec3(0.f, 0.9f, 0.f);
+  m.runStates = {"Run"};
+  m.fallStates = {"Hit"};
+  anim.setTrigger("Run");
+  rig.frame();
+  const Vec3 head(0.f, 1.7f, 0.f), lyingHead(0.f, 0.1f, -1.7f);
+  auto red = [](Pixel p) { return p.r > 80 && p.r > p.g + 40; };  // a face turned from the sun
+  EXPECT_TRUE(red(rig.at(rig.project(cam, head)))) << "standing " << rig.at(rig.project(cam, head));
+  EXPECT_TRUE(near(rig.at(rig.project(cam, lyingHead)), Pixel{}, 2));
+  anim.setTrigger("Hit");
+  rig.frame();
+  EXPECT_TRUE(near(rig.at(rig.project(cam, head)), Pixel{}, 2)) << "fallen";
+  EXPECT_TRUE(red(rig.at(rig.project(cam, lyingHead)))) << rig.at(rig.project(cam, lyingHead));
+}
+
 // Counts pixels brighter than `level` in every channel, inside and outside a rectangle.
 struct Bright {
   int inside = 0, outside = 0;
@@ -253,6 +303,52 @@ TEST(GlRenderer, UiTextPutsGlyphPixelsInsideItsRectangleOverTheWorld) {
   const Bright b = countBright(rig, px);
   EXPECT_GT(b.inside, 300) << "glyph pixels inside the label";
   EXPECT_EQ(b.outside, 0) << "glyph pixels outside the label";
+}
+
+// An image shows the way up its pixels say (row 0 at the top), on screen as in the world.
+TEST(GlRenderer, ImagesShowTheirTopRowsAtTheTop) {
+  GlRig rig(false, 200, 200);
+  SKIP_WITHOUT_GL(rig);
+  auto& cam = rig.camera(Vec3(0.f, 0.f, -10.f), Vec3(0.f));
+  cam.background = Color(0.f, 0.f, 0.f, 1.f);
+  auto* tri = rig.ts.scene.assets().add("Tri", std::make_unique<eng::SpriteImage>());
+  tri->shape = eng::ImageShape::Triangle;
+  // Which half of the generated picture holds more of the shape.
+  const eng::ImagePixels& px = tri->pixels();
+  long topAlpha = 0, bottomAlpha = 0;
+  for (int y = 0; y < px.height; ++y)
+    for (int x = 0; x < px.width; ++x)
+      (y < px.height / 2 ? topAlpha : bottomAlpha) +=
+          px.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(px.width) +
+                   static_cast<std::size_t>(x)) *
+                      4 +
+                  3];
+  ASSERT_NE(topAlpha, bottomAlpha) << "the test needs a shape that is not symmetric";
+  auto& canvas = rig.ts.add<eng::UiCanvas>("Canvas");
+  canvas.referenceResolution = Vec2(200.f);
+  auto& icon = rig.ts.add<eng::UiRect>("Icon", &canvas.gameObject());
+  icon.setAnchor(Vec2(0.25f, 0.5f));
+  icon.size = Vec2(80.f);
+  icon.gameObject().addComponent<eng::UiImage>().sprite = tri;
+  auto& sprite = rig.ts.add<eng::Sprite>("Sign");  // the same image standing in the world
+  sprite.image = tri;
+  sprite.transform().setPosition(Vec3(2.f, 0.f, 0.f));  // on the right: the camera faces +Z
+  sprite.transform().setLocalScale(Vec3(3.f));
+  rig.ts.awake();
+  rig.frame();
+  auto halves = [&](int x0, int x1, int y0, int y1) {
+    long top = 0, bottom = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) (y >= (y0 + y1) / 2 ? top : bottom) += rig.at(x, y).r;
+    return std::pair(top, bottom);
+  };
+  const auto [uiTop, uiBottom] = halves(10, 90, 60, 140);
+  EXPECT_EQ(uiTop > uiBottom, topAlpha > bottomAlpha) << "UI " << uiTop << " / " << uiBottom;
+  const Vec2 c = rig.project(cam, Vec3(2.f, 0.f, 0.f));
+  const int cx = static_cast<int>(c.x), cy = static_cast<int>(c.y);
+  ASSERT_GT(cx, 100) << "world +X is on the right of a camera looking along +Z";
+  const auto [wTop, wBottom] = halves(cx - 25, std::min(cx + 25, 200), cy - 25, cy + 25);
+  EXPECT_EQ(wTop > wBottom, topAlpha > bottomAlpha) << "world " << wTop << " / " << wBottom;
 }
 
 TEST(GlRenderer, WorldTextStandsAtItsObjectFacingTheCamera) {
@@ -302,6 +398,53 @@ TEST(GlRenderer, ParticleBurstShowsAtItsObjectUntilItsParticlesDie) {
   rig.ts.simulate(0.5);
   rig.frame();
   EXPECT_EQ(countBright(rig, all).inside, 0) << "every particle has lived its lifetime";
+}
+
+// Models as the scene file writes them: parts with shapes by name, sizes, colours, a material
+// by name and pose slots.
+constexpr const char* kModelScene = R"({
+  "format": 1,
+  "materials": {"Dome": {"color": [0.2, 0.3, 0.9, 1]}},
+  "objects": [
+    {"name": "Camera", "transform": {"position": [0, 8, -6], "rotation": [53.13, 0, 0]},
+     "components": [{"type": "Camera", "fields": {"background": [0, 0, 0, 1]}}]},
+    {"name": "Button", "components": [{"type": "Model", "fields": {"isStatic": true, "parts": [
+      {"shape": "RoundedBox", "position": [0, 0.25, 0], "size": [3, 0.5, 3], "color": [0.23, 0.25, 0.29, 1]},
+      {"shape": "Cylinder", "position": [0, 0.75, 0], "size": [2, 0.5, 2], "material": "Dome"}]}}]},
+    {"name": "Walker", "transform": {"position": [3, 0, 0]}, "components": [{"type": "Model",
+      "fields": {"shadow": 0.5, "runStates": ["Run"], "parts": [
+        {"shape": "Box", "position": [0, 0.2, 0], "size": [0.2, 0.4, 0.2], "pose": "LegLeft"}]}}]}
+  ]
+})";
+
+TEST(GlRenderer, ALoadedSceneDrawsItsModelsInTheirMaterialsColours) {
+  GlRig rig;
+  SKIP_WITHOUT_GL(rig);
+  eng::registerEngineComponents();
+  auto loaded = eng::loadSceneText(kModelScene, "models.json");
+  ASSERT_TRUE(loaded) << loaded.error().message;
+  eng::Scene& scene = **loaded;
+  auto made = eng::makeGlRenderer(test::GlContext::loader(), false, "");
+  ASSERT_TRUE(made) << made.error().message;
+  eng::Renderer& r = scene.addSystem(std::move(*made));
+  scene.input().setScreenSize(Vec2(kW, kH));
+  auto* cam = scene.find("Camera")->getComponent<eng::Camera>();
+  scene.frame(1.f / 60.f);
+  ASSERT_TRUE(r.readPixels(rig.rgba, rig.w, rig.h));
+  const Vec2 top = Vec2(cam->worldToScreenPoint(Vec3(0.f, 1.f, 0.f), Vec2(kW, kH)));
+  EXPECT_TRUE(near(rig.at(top), srgb(Color(0.2f, 0.3f, 0.9f, 1.f)), 10)) << rig.at(top);
+  const Vec2 base = Vec2(cam->worldToScreenPoint(Vec3(1.3f, 0.5f, 0.f), Vec2(kW, kH)));
+  EXPECT_TRUE(near(rig.at(base), srgb(Color(0.23f, 0.25f, 0.29f, 1.f)), 10)) << rig.at(base);
+  auto* walker = scene.find("Walker")->getComponent<eng::Model>();
+  ASSERT_EQ(walker->parts.size(), 1u);
+  EXPECT_EQ(walker->parts[0].pose, eng::PoseSlot::LegLeft);
+  EXPECT_EQ(walker->runStates, std::vector<std::string>{"Run"});
+
+  std::string bad = kModelScene;
+  bad.replace(bad.find("\"Cylinder\""), 10, "\"Cylindre\"");
+  auto refused = eng::loadSceneText(bad, "models.json");
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().message.find("Cylindre"), std::string::npos) << refused.error().message;
 }
 
 TEST(GlRenderer, FailsWithOneLineWhenTheContextLacksAnEntryPoint) {

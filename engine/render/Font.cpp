@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace eng {
 
@@ -155,11 +155,16 @@ Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Font::~Font() = default;
 
 Result<std::unique_ptr<Font>> Font::load(const std::string& ttfPath) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(ttfPath, ec))
+    return Error{ttfPath + ": cannot open the font file (no such file)"};
+  const std::uintmax_t size = std::filesystem::file_size(ttfPath, ec);
   std::ifstream in(ttfPath, std::ios::binary);
-  if (!in) return Error{ttfPath + ": cannot open the font file"};
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (in.bad()) return Error{ttfPath + ": cannot read the font file"};
+  if (ec || !in) return Error{ttfPath + ": cannot open the font file"};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (size > 0 &&
+      !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+    return Error{ttfPath + ": cannot read the font file"};
   return fromBytes(std::move(bytes), ttfPath);
 }
 

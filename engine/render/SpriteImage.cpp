@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
 
 namespace eng {
@@ -126,7 +127,9 @@ bool shapeFromName(std::string_view name, ImageShape& out) {
 }
 
 Result<ImagePixels> loadImageFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::error_code ec;
+  std::FILE* f =
+      std::filesystem::is_regular_file(path, ec) ? std::fopen(path.c_str(), "rb") : nullptr;
   if (!f) return Error{path + ": cannot open the image file"};
   int w = 0, h = 0, channels = 0;
   // The header first, so an oversized picture is refused before it is decoded.

@@ -1,7 +1,6 @@
 #include "engine/render/UiInput.h"
 
 #include "engine/render/UiButton.h"
-#include "engine/render/UiLayout.h"
 #include "engine/render/UiTree.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"

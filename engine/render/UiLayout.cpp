@@ -29,8 +29,4 @@ Rect UiLayout::safeRect(Vec2 screen, const Rect& safeArea) {
   return r;
 }
 
-bool UiLayout::onScreen(const Rect& r, Vec2 screen) {
-  return r.max.x > 0.f && r.max.y > 0.f && r.min.x < screen.x && r.min.y < screen.y;
-}
-
 }  // namespace eng

@@ -24,8 +24,6 @@ class UiLayout {
   static Rect place(const Rect& parent, const UiPlacement& p, float scale);
   /// The safe area clipped to the screen; the whole screen when they do not overlap.
   static Rect safeRect(Vec2 screen, const Rect& safeArea);
-  /// Whether any part of `r` lies on the screen.
-  static bool onScreen(const Rect& r, Vec2 screen);
 };
 
 }  // namespace eng

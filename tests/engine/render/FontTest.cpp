@@ -177,9 +177,12 @@ TEST(Font, RefusesFilesThatAreNotFonts) {
     ASSERT_FALSE(r) << c.what;
     EXPECT_EQ(r.error().message.rfind("bad.ttf: ", 0), 0u) << r.error().message;
   }
-  auto missing = eng::Font::load("/nonexistent/font.ttf");
-  ASSERT_FALSE(missing);
-  EXPECT_NE(missing.error().message.find("/nonexistent/font.ttf"), std::string::npos);
+  for (const std::string& path :
+       {std::string("/nonexistent/font.ttf"), std::string(CASHLAP_CONTENT_DIR)}) {
+    auto r = eng::Font::load(path);
+    ASSERT_FALSE(r) << path;
+    EXPECT_EQ(r.error().message.rfind(path + ": cannot open", 0), 0u) << r.error().message;
+  }
 }
 
 }  // namespace

@@ -130,6 +130,7 @@ TEST(SpriteImage, ReadsPngFilesAndRefusesBadOrOversizedOnes) {
       {"too wide", d.png("wide.png", eng::kMaxImageSide + 1, 1), "4097x1"},
       {"not a picture", d.text("notes.png", "just some words"), "not a readable image"},
       {"missing", (d.dir / "absent.png").string(), "cannot open"},
+      {"a folder", d.dir.string(), "cannot open"},
   };
   for (const Case& c : cases) {
     auto r = eng::loadImageFile(c.path);

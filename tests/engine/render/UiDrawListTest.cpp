@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/load/EngineComponents.h"
+#include "engine/load/SceneLoader.h"
 #include "engine/render/Font.h"
 #include "engine/render/SpriteImage.h"
 #include "engine/render/TextLabel.h"
@@ -232,6 +234,41 @@ TEST(UiDrawList, SetsEachLineBelowTheLastAndSkipsTextWithoutAFont) {
   EXPECT_NEAR(first.min.y - second.min.y, font().lineHeight(60.f), 1e-3f);
   list.build(ts.scene, nullptr);
   EXPECT_TRUE(list.quads().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiRect, SceneFilesGiveOneAnchorOrTwo) {
+  eng::registerEngineComponents();
+  auto scene = eng::loadSceneText(R"({"format": 1, "objects": [
+    {"name": "Canvas", "components": [{"type": "UiCanvas",
+                                       "fields": {"referenceResolution": [540, 960]}}],
+     "children": [
+      {"name": "Corner", "components": [{"type": "UiRect", "fields": {
+         "anchor": [0, 1], "pivot": [0, 1], "size": [100, 50]}}]},
+      {"name": "Bar", "components": [{"type": "UiRect", "fields": {
+         "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "size": [0, 80]}}]},
+      {"name": "Mixed", "components": [{"type": "UiRect", "fields": {
+         "anchor": [0.5, 0.5], "anchorMax": [1, 1]}}]}]}]})",
+                                  "ui.json");
+  ASSERT_TRUE(scene) << scene.error().message;
+  auto rect = [&](const char* path) { return (*scene)->find(path)->getComponent<eng::UiRect>(); };
+  EXPECT_EQ(rect("/Canvas/Corner")->anchorMin, Vec2(0.f, 1.f));
+  EXPECT_EQ(rect("/Canvas/Corner")->anchorMax, Vec2(0.f, 1.f));
+  EXPECT_EQ(rect("/Canvas/Bar")->anchorMin, Vec2(0.f, 0.f));
+  EXPECT_EQ(rect("/Canvas/Bar")->anchorMax, Vec2(1.f, 0.f));
+  EXPECT_EQ(rect("/Canvas/Mixed")->anchorMin, Vec2(0.5f));
+  EXPECT_EQ(rect("/Canvas/Mixed")->anchorMax, Vec2(1.f)) << "the explicit anchor wins";
+  // Placed on the default screen (540x960, scale 1 for this canvas).
+  (*scene)->find("/Canvas/Corner")->addComponent<eng::UiImage>();
+  (*scene)->find("/Canvas/Bar")->addComponent<eng::UiImage>();
+  eng::UiDrawList list;
+  list.build(**scene, nullptr);
+  ASSERT_EQ(list.quads().size(), 2u);
+  expectRect(list.quads()[0].rect, {Vec2(0.f, 910.f), Vec2(100.f, 960.f)}, "corner");
+  expectRect(list.quads()[1].rect, {Vec2(0.f, 0.f), Vec2(540.f, 80.f)}, "bar");
 }
 
 }  // namespace

@@ -75,9 +75,23 @@ struct BrowserApp {
     scene.reset();
   }
 
+  // Milliseconds the last frames took to run and draw (not the wait for the display).
+  static constexpr int kTimedFrames = 120;
+  double frameMs[kTimedFrames] = {};
+  int timed = 0;
+
+  double meanFrameMs() const {
+    const int n = timed < kTimedFrames ? timed : kTimedFrames;
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) sum += frameMs[i];
+    return n > 0 ? sum / n : 0.0;
+  }
+
   void step() {
     if (over) return;
+    const double t0 = emscripten_get_now();
     const bool go = loop->step();
+    if (!loop->paused()) frameMs[timed++ % kTimedFrames] = emscripten_get_now() - t0;
     if (loop->paused() != paused) {
       paused = loop->paused();
       scene->trace().event("pause", {{"paused", paused}});
@@ -187,12 +201,20 @@ int runBrowserMain(int argc, const char* const* argv, const GameHooks& hooks) {
   settings.afterFrame = hooks.afterFrame;
   app->loop = std::make_unique<WindowRun>(*app->backend, *app->scene, std::move(settings));
   // A hidden page gets no frames: its pause is taken inside the event that hid it.
-  app->backend->setWakeHook([] { app->step(); });
+  app->backend->setWakeHook([] {
+    if (app->backend->active()) app->loop->restartFrameTime();
+    app->step();
+  });
   emscripten_set_main_loop_arg(frame, nullptr, 0, 0);
   return kExitOk;
 }
 
 }  // namespace eng
+
+// The mean time of the last frames in milliseconds: running the scene and drawing it.
+extern "C" EMSCRIPTEN_KEEPALIVE double cashlap_frame_ms() {
+  return eng::app ? eng::app->meanFrameMs() : 0.0;
+}
 
 // Where the page shows an object, for scripts that drive the page as a player would: the
 // centre of a UI object's rectangle, or of the game's main control for "action"; "x,y" in CSS

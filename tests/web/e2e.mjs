@@ -96,12 +96,20 @@ class GamePage {
     return this.page.evaluate(() =>
       typeof AL === 'undefined' ? [] : Object.values(AL.contexts).map((c) => c.audioCtx.state));
   }
-  // The page's hidden state as a tab switch sets it, with the event the browser sends.
+  // A tab switch as the browser makes it: the page's hidden state, the event it sends, and no
+  // animation frames while hidden (they are held back and run on return).
   setHidden(hidden) {
     return this.page.evaluate((h) => {
+      if (!window.heldFrames) {
+        const raf = window.requestAnimationFrame.bind(window);
+        window.heldFrames = [];
+        window.requestAnimationFrame = (f) => (document.hidden ? window.heldFrames.push(f) : raf(f));
+        window.releaseFrames = () => window.heldFrames.splice(0).forEach((f) => raf(f));
+      }
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
       document.dispatchEvent(new Event('visibilitychange'));
+      if (!h) window.releaseFrames();
     }, hidden);
   }
 }
@@ -119,6 +127,7 @@ if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
 const browser = await chromium.launch({ executablePath, args: flags });
 const phone = { hasTouch: true, isMobile: true, viewport: { width: 360, height: 780 }, deviceScaleFactor: 1 };
 let interactiveMs = 0;
+let frame = { fps: 0, ms: 0 };
 
 // A first visit: play, send a runner, hide the page.
 async function firstVisit(g, firstLoad) {
@@ -144,10 +153,16 @@ async function firstVisit(g, firstLoad) {
   check('a tap on the push button sends a runner', sent && g.find(isStatus('InLevel')),
     sent ? `runner ${sent.car}` : 'no "send" in the trace');
 
-  if (shotAt) {
-    await g.page.waitForTimeout(2500);
-    await g.page.screenshot({ path: shotAt });
-  }
+  // The level in play for a while: traffic, pedestrians, the runner on its way.
+  await g.page.waitForTimeout(2500);
+  frame = await g.page.evaluate(() => new Promise((done) => {
+    let n = 0;
+    const t0 = performance.now();
+    const tick = () => (++n === 60 ? done({ fps: 60000 / (performance.now() - t0), ms: Module.ccall('cashlap_frame_ms', 'number') })
+      : requestAnimationFrame(tick));
+    requestAnimationFrame(tick);
+  }));
+  if (shotAt) await g.page.screenshot({ path: shotAt });
 
   const beforeHide = g.events.length;
   const hiddenAt = Date.now();
@@ -167,7 +182,7 @@ async function firstVisit(g, firstLoad) {
   const resumed = await g.waitFor((e) => e.ev === 'pause' && e.paused === false, 1000, beforeHide);
   const activated = await g.waitFor((e) => e.ev === 'usage', 1000, beforeHide);
   check('the game stood still while hidden and resumes on return',
-    paused && resumed && activated && hiddenEvents.length === 0 && resumed.t - paused.t < 0.25,
+    paused && resumed && activated && hiddenEvents.length === 0 && resumed.t - paused.t < 0.05,
     resumed && paused ? `game time paused ${(resumed.t - paused.t).toFixed(3)} s of 1.5 s hidden, ${hiddenEvents.length} events while hidden` : 'no resume');
 }
 
@@ -228,5 +243,7 @@ try {
   server.close();
 }
 console.log(`web: time to interactive ${Math.round(interactiveMs)} ms (target 2000 ms)`);
+console.log(`web: a level in play at ${phone.viewport.width}x${phone.viewport.height}: ` +
+  `${frame.ms.toFixed(1)} ms a frame to run and draw, ${frame.fps.toFixed(0)} frames a second`);
 console.log(`web: ${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

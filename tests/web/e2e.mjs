@@ -96,22 +96,25 @@ class GamePage {
     return this.page.evaluate(() =>
       typeof AL === 'undefined' ? [] : Object.values(AL.contexts).map((c) => c.audioCtx.state));
   }
-  // A tab switch as the browser makes it: the page's hidden state, the event it sends, and no
-  // animation frames while hidden (they are held back and run on return).
+  // A tab switch as the browser makes it: the page's hidden state and the event it sends; no
+  // animation frames run while hidden (see holdFramesWhileHidden).
   setHidden(hidden) {
     return this.page.evaluate((h) => {
-      if (!window.heldFrames) {
-        const raf = window.requestAnimationFrame.bind(window);
-        window.heldFrames = [];
-        window.requestAnimationFrame = (f) => (document.hidden ? window.heldFrames.push(f) : raf(f));
-        window.releaseFrames = () => window.heldFrames.splice(0).forEach((f) => raf(f));
-      }
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
       document.dispatchEvent(new Event('visibilitychange'));
       if (!h) window.releaseFrames();
     }, hidden);
   }
+}
+
+// Installed before the page's scripts: an animation frame due while the page is hidden waits for
+// its return, as in a browser whose tab is in the background.
+function holdFramesWhileHidden() {
+  const raf = window.requestAnimationFrame.bind(window);
+  const held = [];
+  window.requestAnimationFrame = (f) => raf((t) => (document.hidden ? held.push(f) : f(t)));
+  window.releaseFrames = () => held.splice(0).forEach((f) => raf(f));
 }
 
 const isStatus = (v) => (e) => e.ev === 'status' && e.value === v;
@@ -216,6 +219,7 @@ async function badInput(c, bad) {
 
 async function pageIn(options, init) {
   const ctx = await browser.newContext(options);
+  await ctx.addInitScript(holdFramesWhileHidden);
   if (init) await ctx.addInitScript(init.fn, init.arg);
   const page = await ctx.newPage();
   // Each page keeps the focus a page of its own would have (a page that loses it pauses).

@@ -128,7 +128,17 @@ if [ ! -f "$out/build.ninja" ]; then
     -DCASHLAP_BULLET_SOURCE="$PWD/$bullet" -DCASHLAP_WEB_OUT="$PWD/build/web" >/dev/null
 fi
 cmake --build "$out" -j"$jobs" --target cashlap-web
-echo "web.sh: built build/web/ ($(du -sh build/web | cut -f1))" >&2
+# The download a player's browser fetches, as a server that compresses sends it.
+python3 - build/web >&2 <<'PY'
+import gzip, os, sys
+d = sys.argv[1]
+raw = packed = 0
+for name in sorted(os.listdir(d)):
+    data = open(os.path.join(d, name), "rb").read()
+    raw += len(data)
+    packed += len(gzip.compress(data, 9))
+print("web.sh: build/web/ is %.2f MB, %.2f MB gzip-compressed" % (raw / 1e6, packed / 1e6))
+PY
 
 [ "$build_only" -eq 1 ] && exit 0
 echo "Serving build/web/ at http://127.0.0.1:$port/ (Ctrl-C stops)"

@@ -192,7 +192,7 @@ async function firstVisit(g, firstLoad) {
 // Progress: the game plays its first level by itself (a fixed frame time, so the same way
 // every run), then a reload keeps the level reached.
 async function progress(p) {
-  await p.open('?trace&bot&dt=0.05');
+  await p.open('?trace&bot&dt=0.0625');
   const cleared = await p.waitFor((e) => e.ev === 'prefs' && e.op === 'save' && e.key === 'Level' && e.value === 1, 60000);
   check('clearing a level saves the progress', cleared, cleared ? `at ${cleared.t.toFixed(1)} s of game time` : 'no save of Level 1');
   await p.open('?trace');

@@ -18,8 +18,13 @@ if ! command -v chromium >/dev/null 2>&1; then
     exit 0
   fi
 fi
-if ! command -v npm >/dev/null 2>&1; then
-  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm >&2
+need=()
+command -v node >/dev/null 2>&1 || need+=(nodejs)
+command -v npm >/dev/null 2>&1 || need+=(npm)
+if [ ${#need[@]} -gt 0 ]; then
+  echo "Installing: ${need[*]}" >&2
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${need[@]}" >&2
 fi
 
 ./tools/web.sh --build-only

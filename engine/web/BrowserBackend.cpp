@@ -236,6 +236,7 @@ void BrowserBackend::poll(Input& in, AppEvents& events) {
   }
   events.togglePause = togglePause_;
   togglePause_ = false;
+  events.actionHeld = actionKeys_[0] || actionKeys_[1];
 }
 
 void BrowserBackend::keyChanged(const char* key, bool down) {
@@ -261,7 +262,11 @@ void BrowserBackend::setFocused(bool focused) {
 }
 
 void BrowserBackend::activeChanged() {
-  if (!active()) pointer_.releaseAll();
+  if (!active()) {
+    // Their releases go to whatever has the focus now.
+    pointer_.releaseAll();
+    actionKeys_[0] = actionKeys_[1] = false;
+  }
   // The sound stops with the page at once; it comes back with it once a gesture allowed it.
   if (!active() || gestured_) cashlap_audio_suspend(active() ? 0 : 1);
   if (wake_) wake_();

@@ -140,8 +140,11 @@ async function firstVisit(g, firstLoad) {
   check('the sound waits for the first gesture', silent.length > 0 && silent.every((s) => s === 'suspended'), silent.join(','));
 
   await g.tap('/Hud/Home/Play');
-  const inLevel = await g.waitFor(isStatus('InLevel'), 5000);
-  check('a tap on play starts the level', inLevel && g.find(isLoad(0)), inLevel ? '' : 'no "InLevel" in the trace');
+  // The trace's lines reach the console one by one: wait for the later of the two.
+  const loaded = await g.waitFor(isLoad(0), 5000);
+  const inLevel = g.find(isStatus('InLevel'));
+  check('a tap on play starts the level', inLevel && loaded,
+    inLevel ? '' : `no "InLevel" in the trace${loaded ? '' : ', no level loaded'}`);
   await g.page.waitForTimeout(300);
   const sounding = await g.audioStates();
   check('the tap started the sound', sounding.length > 0 && sounding.every((s) => s === 'running'), sounding.join(','));
@@ -155,6 +158,14 @@ async function firstVisit(g, firstLoad) {
   }
   check('a tap on the push button sends a runner', sent && g.find(isStatus('InLevel')),
     sent ? `runner ${sent.car}` : 'no "send" in the trace');
+
+  // Space holds the push button like a finger on it.
+  await g.page.waitForTimeout(1500);
+  const mark = g.events.length;
+  await g.page.keyboard.down(' ');
+  const byKey = await g.waitFor((e) => e.ev === 'send', 1500, mark);
+  await g.page.keyboard.up(' ');
+  check('holding Space sends a runner too', byKey, byKey ? `runner ${byKey.car}` : 'no "send" in the trace');
 
   // The level in play for a while: traffic, pedestrians, the runner on its way.
   await g.page.waitForTimeout(2500);

@@ -162,8 +162,8 @@ BrowserBackend::BrowserBackend(std::string canvas) : canvas_(std::move(canvas)) 
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onFocus);
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onFocus);
   EmscriptenVisibilityChangeEvent v;
+  // A page opened in the background says so at the first poll (the loop starts out active).
   if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) visible_ = !v.hidden;
-  reportedActive_ = active();
   measure();
 }
 

@@ -61,8 +61,11 @@ void mirror(const std::string& key, const std::string& path) {
     cashlap_storage_remove(key.c_str());
     return;
   }
-  if (!cashlap_storage_set(key.c_str(), text->c_str()))
+  static bool warned = false;
+  if (!cashlap_storage_set(key.c_str(), text->c_str()) && !warned) {
+    warned = true;
     log::warn("prefs: the page's storage refused the preferences; they last until the page closes");
+  }
 }
 
 }  // namespace

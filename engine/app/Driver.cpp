@@ -269,8 +269,9 @@ int runWindowed(const Options& opts, const GameHooks& hooks) {
   }
   settings.afterFrame = hooks.afterFrame;
   settings.firstPresented = hooks.firstPresented;
-  // Without vsync a real-time run is held to a sane frame rate rather than spinning.
-  const bool pace = !backend->vsync() && settings.fixedDt <= 0.f;
+  // A real-time run is held to at most 240 frames a second rather than spinning where the
+  // swap does not wait for the display (no vsync, offscreen, some virtual displays).
+  const bool pace = settings.fixedDt <= 0.f;
   WindowRun loop(*backend, *run.scene, std::move(settings));
   const auto wall0 = std::chrono::steady_clock::now();
   auto next = wall0;

@@ -5,11 +5,13 @@
 #include <stb_image.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CashlapHooks.h"
@@ -22,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 fs::path tempDir() {
   static fs::path dir = [] {
@@ -170,6 +173,47 @@ TEST(WindowPlay, AClickOnTheStartScreensPlayButtonLoadsTheLevelAndTheSlidOutButt
     const auto line = trace.rfind("{\"t\":", load);
     EXPECT_EQ(trace.substr(line, 10), "{\"t\":1.62,") << trace.substr(line, 40);
   }
+}
+
+TEST(WindowPlay, LeavingTheWindowPausesTheGameAndComingBackReportsAnActivation) {
+  // Focus goes after frame 30; another thread (the window system, as it were) gives it back a
+  // fifth of a second later. No frame runs in between, the time away is not game time (the
+  // frame after it is short, not the 0.1 s cap), and the return is one app activation in the
+  // usage report.
+  WindowGame g;
+  g.args = {"--frames", "40"};  // real-time frames
+  std::thread windowSystem;
+  Clock::time_point lost{}, firstAfter{};
+  std::size_t activationsBefore = 0, activationsAfter = 0;
+  double timeBefore = 0, timeAfter = 0;
+  g.act = [&](eng::Scene& s, int frame) {
+    if (frame == 30) {
+      activationsBefore = s.trace().count("usage");
+      timeBefore = s.clock().time();
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = windowId();
+      e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+      push(e);
+      lost = Clock::now();
+      e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+      windowSystem = std::thread([e]() mutable {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        SDL_PushEvent(&e);
+      });
+    }
+    if (frame == 31) {
+      firstAfter = Clock::now();
+      activationsAfter = s.trace().count("usage");
+      timeAfter = s.clock().time();
+    }
+  };
+  ASSERT_EQ(g.run("focus"), 0);
+  windowSystem.join();
+  EXPECT_GE(firstAfter - lost, std::chrono::milliseconds(200));  // frame 31 waited for focus
+  EXPECT_LT(timeAfter - timeBefore, 0.095);
+  EXPECT_GE(activationsBefore, 1u);  // the report's own start-up activation
+  EXPECT_EQ(activationsAfter, activationsBefore + 1);
 }
 
 TEST(WindowPlay, APointerScriptReplacesTheRealPointerInAWindow) {

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"Escape", "https://example.com/\x1B[2J"},
                       RefusedCase{"Delete", "https://example.com/\x7F"},
                       RefusedCase{"C1NextLine", "https://example.com/\xC2\x85"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PlatformTest, WebPagesOpenEverywhereAndTheStoreSchemeOnlyOnAndroid) {
   using P = eng::RuntimePlatform;

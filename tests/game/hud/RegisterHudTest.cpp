@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"ButtonPushed", "PushButtonReleased", "TakeInput", "NotTakeInput"}},
         DescribeCase{
             "TouchSensor", {"OnClickRevokedAction", "OnClickAction", "sensor", "mask"}, {}}),
-    [](const auto& info) { return std::string(info.param.type); });
+    [](const auto& test) { return std::string(test.param.type); });
 
 TEST(UiManager, RateUsOpensTheStoreSchemeWhereItIsHandledAndTheStoresWebPageElsewhere) {
   struct Case {

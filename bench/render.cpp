@@ -407,6 +407,14 @@ void BM_BusyLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyLevelFrame)->Unit(benchmark::kMillisecond);
 
+// The same level's frame without a renderer: the share of the frame that is not drawing.
+void BM_BusyLevelFrameWithoutDrawing(benchmark::State& state) {
+  Busy busy;
+  for (int i = 0; i < 120; ++i) busy.scene.frame(1.f / 60.f);
+  for (auto _ : state) busy.scene.frame(1.f / 60.f);
+}
+BENCHMARK(BM_BusyLevelFrameWithoutDrawing)->Unit(benchmark::kMillisecond);
+
 // Creating the renderer in a fresh context: shaders, buffers, the font's atlas baked and
 // uploaded. Part of the time to the first frame.
 void BM_CreateRenderer(benchmark::State& state) {

@@ -54,9 +54,24 @@ static_assert(sizeof(Instance) == 80);
 
 struct StaticVertex {
   Vec3 pos;
+  Vec3 normal;
   std::uint8_t color[4];
 };
-static_assert(sizeof(StaticVertex) == 16);
+static_assert(sizeof(StaticVertex) == 28);
+
+// A corner of a shape's mesh with its face's normal (every corner belongs to one triangle,
+// so the normal is per face: flat shading).
+struct MeshVertex {
+  Vec3 pos;
+  Vec3 normal;
+};
+static_assert(sizeof(MeshVertex) == 24);
+
+Vec3 faceNormal(Vec3 a, Vec3 b, Vec3 c) {
+  const Vec3 n = glm::cross(b - a, c - a);
+  const float len = glm::length(n);
+  return len > 0.f ? n / len : Vec3(0.f, 1.f, 0.f);
+}
 
 struct ShadowInstance {
   Vec4 centerRadius;
@@ -84,6 +99,20 @@ std::uint8_t toByte(float v) {
   return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.f));
 }
 
+// A driver's log as one line: its line breaks become "; ", trailing blanks go.
+std::string oneLine(const char* log) {
+  std::string s;
+  for (const char* c = log; *c; ++c) {
+    if (*c == '\n' || *c == '\r') {
+      if (!s.empty() && s.back() != ' ') s += "; ";
+    } else {
+      s += *c;
+    }
+  }
+  while (!s.empty() && (s.back() == ' ' || s.back() == ';')) s.pop_back();
+  return s;
+}
+
 const void* offsetPtr(std::size_t bytes) {
   // GL takes buffer offsets through a pointer parameter.
   return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
@@ -100,8 +129,11 @@ class GlRenderer final : public Renderer {
 
   void renderPhase(Scene& scene) override;
   void onObjectDestroyed(GameObject& obj) override {
+    // One-shot sound objects come and go all the time: only a static model's end matters.
+    const Model* m = obj.getComponent<Model>();
+    const bool staticModel = m && m->isStatic;
     for (auto& g : groups_) {
-      g.dirty = true;
+      if (staticModel) g.dirty = true;
       if (g.root == &obj.transform()) g.root = nullptr;
     }
   }
@@ -112,7 +144,7 @@ class GlRenderer final : public Renderer {
   struct Program {
     GLuint id = 0;
     GLint viewProj = -1, eye = -1, sunDir = -1, sunColor = -1, sky = -1, ground = -1, fogColor = -1,
-          fog = -1, tex = -1, shadowColor = -1;
+          fog = -1, tex = -1, shadowColor = -1, viewDir = -1;
   };
   // Static models under one root object, merged into one buffer in the root's space.
   struct StaticGroup {
@@ -149,7 +181,8 @@ class GlRenderer final : public Renderer {
 
   bool es_;
   Api gl_;
-  bool ready_ = false;
+  bool loaded_ = false;  // every entry point found
+  bool ready_ = false;   // everything made: frames can be drawn
   Program lit_, shadow_, quad_;
   std::array<GLuint, kShapeCount> shapeVbo_{};
   std::array<GLsizei, kShapeCount> shapeVerts_{};
@@ -178,7 +211,7 @@ class GlRenderer final : public Renderer {
   const Camera* camera_ = nullptr;
   Mat4 viewProj_{1.f};
   Vec3 eye_{0.f};
-  Vec3 camRight_{1.f, 0.f, 0.f}, camUp_{0.f, 1.f, 0.f};
+  Vec3 camRight_{1.f, 0.f, 0.f}, camUp_{0.f, 1.f, 0.f}, camForward_{0.f, 0.f, 1.f};
   Color fogColor_{0.f};
   Vec3 fog_{0.f};
   Vec2 screen_{0.f};
@@ -200,7 +233,7 @@ Result<GLuint> GlRenderer::compile(GLenum kind, const char* body) {
     char log[1024] = {};
     gl_.GetShaderInfoLog(s, sizeof log, nullptr, log);
     gl_.DeleteShader(s);
-    return Error{std::string("renderer: a shader does not compile: ") + log};
+    return Error{std::string("renderer: a shader does not compile: ") + oneLine(log)};
   }
   return s;
 }
@@ -218,9 +251,10 @@ Result<GlRenderer::Program> GlRenderer::buildProgram(const char* vs, const char*
   gl_.AttachShader(p.id, *v);
   gl_.AttachShader(p.id, *f);
   const std::pair<GLuint, const char*> attribs[] = {
-      {kAttrPos, "aPos"},   {kAttrColor, "aColor"},     {kAttrM0, "aM0"},
-      {kAttrM0 + 1, "aM1"}, {kAttrM0 + 2, "aM2"},       {kAttrM0 + 3, "aM3"},
-      {kAttrUv, "aUv"},     {kAttrOutline, "aOutline"}, {kAttrParams, "aParams"}};
+      {kAttrPos, "aPos"},      {kAttrColor, "aColor"},     {kAttrM0, "aM0"},
+      {kAttrM0 + 1, "aM1"},    {kAttrM0 + 2, "aM2"},       {kAttrM0 + 3, "aM3"},
+      {kAttrUv, "aUv"},        {kAttrOutline, "aOutline"}, {kAttrParams, "aParams"},
+      {kAttrNormal, "aNormal"}};
   for (auto& [loc, name] : attribs) gl_.BindAttribLocation(p.id, loc, name);
   gl_.LinkProgram(p.id);
   gl_.DeleteShader(*v);
@@ -231,7 +265,7 @@ Result<GlRenderer::Program> GlRenderer::buildProgram(const char* vs, const char*
     char log[1024] = {};
     gl_.GetProgramInfoLog(p.id, sizeof log, nullptr, log);
     gl_.DeleteProgram(p.id);
-    return Error{std::string("renderer: a shader program does not link: ") + log};
+    return Error{std::string("renderer: a shader program does not link: ") + oneLine(log)};
   }
   auto loc = [&](const char* n) { return gl_.GetUniformLocation(p.id, n); };
   p.viewProj = loc("uViewProj");
@@ -244,12 +278,14 @@ Result<GlRenderer::Program> GlRenderer::buildProgram(const char* vs, const char*
   p.fog = loc("uFog");
   p.tex = loc("uTex");
   p.shadowColor = loc("uShadowColor");
+  p.viewDir = loc("uViewDir");
   return p;
 }
 
 Result<void> GlRenderer::init(GlProcLoader loader, const std::string& fontPath) {
   if (const char* missing = gl_.load(loader))
     return Error{std::string("renderer: the GL context lacks ") + missing};
+  loaded_ = true;
   if (!fontPath.empty()) {
     auto f = Font::load(fontPath);
     if (!f) return f.error();
@@ -265,15 +301,21 @@ Result<void> GlRenderer::init(GlProcLoader loader, const std::string& fontPath) 
   if (!qd) return qd.error();
   quad_ = *qd;
 
-  // One buffer of corners per shape.
+  // One buffer of corners and face normals per shape.
+  std::vector<MeshVertex> corners;
   for (int i = 0; i < kShapeCount; ++i) {
     const auto& mesh = primitiveMesh(static_cast<Shape>(i));
     const auto si = static_cast<std::size_t>(i);
+    corners.clear();
+    for (std::size_t t = 0; t + 2 < mesh.size(); t += 3) {
+      const Vec3 n = faceNormal(mesh[t], mesh[t + 1], mesh[t + 2]);
+      for (std::size_t k = 0; k < 3; ++k) corners.push_back({mesh[t + k], n});
+    }
     gl_.GenBuffers(1, &shapeVbo_[si]);
     gl_.BindBuffer(kArrayBuffer, shapeVbo_[si]);
-    gl_.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(mesh.size() * sizeof(Vec3)), mesh.data(),
-                   kStaticDraw);
-    shapeVerts_[si] = static_cast<GLsizei>(mesh.size());
+    gl_.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(corners.size() * sizeof(MeshVertex)),
+                   corners.data(), kStaticDraw);
+    shapeVerts_[si] = static_cast<GLsizei>(corners.size());
   }
   gl_.GenVertexArrays(1, &instanceVao_);
   gl_.GenBuffers(1, &instanceVbo_);
@@ -368,7 +410,9 @@ Result<void> GlRenderer::init(GlProcLoader loader, const std::string& fontPath) 
 }
 
 void GlRenderer::release() {
-  if (!ready_) return;
+  // Also after a failed init: names never made are 0, which GL ignores.
+  if (!loaded_) return;
+  loaded_ = false;
   for (auto& g : groups_) {
     gl_.DeleteBuffers(1, &g.vbo);
     gl_.DeleteVertexArrays(1, &g.vao);
@@ -396,6 +440,7 @@ void GlRenderer::setFrameUniforms(const Program& p, const Mat4& viewProj) {
   gl_.Uniform3f(p.fogColor, fogColor_.r, fogColor_.g, fogColor_.b);
   gl_.Uniform3f(p.fog, fog_.x, fog_.y, fog_.z);
   gl_.Uniform3f(p.shadowColor, kShadowColor.x, kShadowColor.y, kShadowColor.z);
+  gl_.Uniform3f(p.viewDir, camForward_.x, camForward_.y, camForward_.z);
   gl_.Uniform1i(p.tex, 0);
 }
 
@@ -432,6 +477,7 @@ void GlRenderer::renderPhase(Scene& scene) {
     const Quat r = ct.rotation();
     camRight_ = r * Vec3(1.f, 0.f, 0.f);
     camUp_ = r * Vec3(0.f, 1.f, 0.f);
+    camForward_ = r * Vec3(0.f, 0.f, 1.f);
     fogColor_ = bg;
     const float fogOn = camera_->fogEnd > camera_->fogStart ? 1.f : 0.f;
     fog_ = Vec3(camera_->fogStart, std::max(camera_->fogEnd, camera_->fogStart + 1e-3f), fogOn);
@@ -498,8 +544,10 @@ GlRenderer::StaticGroup& GlRenderer::groupFor(Transform* root) {
   gl_.BindBuffer(kArrayBuffer, g.vbo);
   gl_.EnableVertexAttribArray(kAttrPos);
   gl_.VertexAttribPointer(kAttrPos, 3, kFloat, 0, sizeof(StaticVertex), offsetPtr(0));
+  gl_.EnableVertexAttribArray(kAttrNormal);
+  gl_.VertexAttribPointer(kAttrNormal, 3, kFloat, 0, sizeof(StaticVertex), offsetPtr(12));
   gl_.EnableVertexAttribArray(kAttrColor);
-  gl_.VertexAttribPointer(kAttrColor, 4, kUnsignedByte, 1, sizeof(StaticVertex), offsetPtr(12));
+  gl_.VertexAttribPointer(kAttrColor, 4, kUnsignedByte, 1, sizeof(StaticVertex), offsetPtr(24));
   gl_.BindVertexArray(0);
   return g;
 }
@@ -585,9 +633,15 @@ void GlRenderer::rebuildGroup(Scene& scene, StaticGroup& g) {
         const Mat4 pm = local * partMatrix(part, 0.f);
         StaticVertex v{};
         for (int k = 0; k < 4; ++k) v.color[k] = toByte(part.color[k]);
-        for (const Vec3& p : primitiveMesh(part.shape)) {
-          v.pos = Vec3(pm * Vec4(p, 1.f));
-          staticScratch_.push_back(v);
+        const auto& mesh = primitiveMesh(part.shape);
+        for (std::size_t t = 0; t + 2 < mesh.size(); t += 3) {
+          const Vec3 p0(pm * Vec4(mesh[t], 1.f)), p1(pm * Vec4(mesh[t + 1], 1.f)),
+              p2(pm * Vec4(mesh[t + 2], 1.f));
+          v.normal = faceNormal(p0, p1, p2);
+          for (const Vec3& p : {p0, p1, p2}) {
+            v.pos = p;
+            staticScratch_.push_back(v);
+          }
         }
       }
     }
@@ -674,6 +728,7 @@ void GlRenderer::drawInstances() {
   gl_.EnableVertexAttribArray(kAttrColor);
   gl_.VertexAttribDivisor(kAttrColor, 1);
   gl_.EnableVertexAttribArray(kAttrPos);
+  gl_.EnableVertexAttribArray(kAttrNormal);
   for (std::size_t s = 0; s < kShapeCount; ++s) {
     const std::size_t n = count[s];
     if (n == 0) continue;
@@ -683,7 +738,8 @@ void GlRenderer::drawInstances() {
       gl_.VertexAttribPointer(kAttrM0 + k, 4, kFloat, 0, stride, offsetPtr(base + k * 16));
     gl_.VertexAttribPointer(kAttrColor, 4, kFloat, 0, stride, offsetPtr(base + 64));
     gl_.BindBuffer(kArrayBuffer, shapeVbo_[s]);
-    gl_.VertexAttribPointer(kAttrPos, 3, kFloat, 0, 12, nullptr);
+    gl_.VertexAttribPointer(kAttrPos, 3, kFloat, 0, sizeof(MeshVertex), offsetPtr(0));
+    gl_.VertexAttribPointer(kAttrNormal, 3, kFloat, 0, sizeof(MeshVertex), offsetPtr(12));
     gl_.DrawArraysInstanced(kTriangles, 0, shapeVerts_[s], static_cast<GLsizei>(n));
     ++stats_.drawCalls;
     stats_.triangles += shapeVerts_[s] / 3 * static_cast<int>(n);

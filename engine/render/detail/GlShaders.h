@@ -2,8 +2,7 @@
 // The renderer's shaders, written once for GLSL 3.30 core and GLSL ES 3.00 (the version line
 // and the precision line are put in front when they are compiled). Colours are authored in
 // sRGB; the lit shader lights in linear light and writes sRGB back, with a gamma of 2 (square
-// and square root: close to the sRGB curve and much cheaper per pixel than pow on a software
-// rasteriser).
+// and square root: close to the sRGB curve and cheaper than pow); fog mixes in sRGB.
 
 namespace eng::gl {
 
@@ -15,51 +14,60 @@ enum Attrib : unsigned {
   kAttrUv = 6,
   kAttrOutline = 7,
   kAttrParams = 8,
-  kAttrCount = 9
+  kAttrNormal = 9,
+  kAttrCount = 10
 };
 
 /// Flat-shaded, lit, fogged geometry: per-vertex or per-instance colour, per-instance (or
-/// constant) model matrix. The face normal comes from the screen derivatives of the world
-/// position, so every triangle is flat without a normal attribute.
+/// constant) model matrix, one normal per face. Every corner belongs to one triangle, so the
+/// light is worked out per corner (the same for the three) and only the fog per pixel.
 inline constexpr const char* kLitVertex = R"(
 in vec3 aPos;
+in vec3 aNormal;
 in vec4 aColor;
 in vec4 aM0;
 in vec4 aM1;
 in vec4 aM2;
 in vec4 aM3;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vBase;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uEye;
+uniform vec3 uViewDir;
+uniform vec3 uFog;
+out float vFog;
+out vec3 vLit;
 void main() {
   vec4 w = mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vBase = aColor.rgb * aColor.rgb;
+  // Normals go through the cofactor matrix (the inverse transpose up to scale), which keeps
+  // them square to their faces under any scale; a mirroring matrix turns it round.
+  vec3 c0 = aM0.xyz, c1 = aM1.xyz, c2 = aM2.xyz;
+  vec3 n = cross(c1, c2) * aNormal.x + cross(c2, c0) * aNormal.y + cross(c0, c1) * aNormal.z;
+  if (dot(c0, cross(c1, c2)) < 0.0) n = -n;
+  float len = length(n);
+  n = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
+  vec3 base = aColor.rgb * aColor.rgb;
+  float sun = max(dot(n, uSunDir), 0.0);
+  vec3 hemi = mix(uGround, uSky, n.y * 0.5 + 0.5);
+  vLit = sqrt(clamp(base * (uSunColor * sun + hemi), 0.0, 1.0));
+  // Fog by the distance along the view: that is linear across a triangle, so it may be
+  // interpolated however large the triangle (a ground plane), leaving the pixel little to do.
+  vFog = (dot(w.xyz - uEye, uViewDir) - uFog.x) / (uFog.y - uFog.x);
   gl_Position = uViewProj * w;
 }
 )";
 
 inline constexpr const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vBase;
-uniform vec3 uEye;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSky;
-uniform vec3 uGround;
+in float vFog;
+in vec3 vLit;
 uniform vec3 uFogColor;
 uniform vec3 uFog;
 out vec4 fragColor;
 void main() {
-  vec3 toEye = uEye - vWorld;
-  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-  if (dot(n, toEye) < 0.0) n = -n;
-  float sun = max(dot(n, uSunDir), 0.0);
-  vec3 hemi = mix(uGround, uSky, n.y * 0.5 + 0.5);
-  vec3 c = vBase * (uSunColor * sun + hemi);
-  float f = smoothstep(uFog.x, uFog.y, length(toEye)) * uFog.z;
-  c = mix(c, uFogColor * uFogColor, f);
-  fragColor = vec4(sqrt(clamp(c, 0.0, 1.0)), 1.0);
+  float f = clamp(vFog, 0.0, 1.0);
+  fragColor = vec4(mix(vLit, uFogColor, f * f * uFog.z), 1.0);
 }
 )";
 

@@ -170,7 +170,7 @@ TEST_P(GlRendererDialects, DrawsTheSceneInItsColoursAtTheProjectedPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CoreAndEs, GlRendererDialects, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Es300" : "Core330"; });
+                         [](const auto& tc) { return tc.param ? "Es300" : "Core330"; });
 
 TEST(GlRenderer, PushButtonShowsAfterWhilePressedAndBeforeOnRelease) {
   GlRig rig;

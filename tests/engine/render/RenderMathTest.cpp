@@ -69,9 +69,8 @@ INSTANTIATE_TEST_SUITE_P(All, PrimitiveShapes,
                          ::testing::Values(Shape::Box, Shape::RoundedBox, Shape::Cylinder,
                                            Shape::Cone, Shape::Sphere, Shape::Capsule, Shape::Plane,
                                            Shape::Wedge, Shape::Torus),
-                         [](const auto& info) {
-                           return std::string(
-                               eng::enumNames(info.param)[static_cast<int>(info.param)]);
+                         [](const auto& tc) {
+                           return std::string(eng::enumNames(tc.param)[static_cast<int>(tc.param)]);
                          });
 
 struct PoseCase {
@@ -132,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                                Vec3(-30.f, 270.f, 0.f), 40.f, Vec2(1920.f, 1080.f)},
                       PoseCase{"straight down, square, wide", Vec3(0.f, 40.f, 0.f),
                                Vec3(89.f, 0.f, 0.f), 90.f, Vec2(512.f, 512.f)}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& tc) { return "Case" + std::to_string(tc.index); });
 
 // Particles depend on the effect (its object, its play count) and the moment alone.
 TEST(ParticleSampler, MotionComesFromTheEffectAndItsPlayCountNotTheScenesRandom) {

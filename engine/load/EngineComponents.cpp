@@ -13,6 +13,7 @@
 #include "engine/render/UiCanvas.h"
 #include "engine/render/UiImage.h"
 #include "engine/render/UiRect.h"
+#include "engine/render/UiSafeArea.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace eng {

@@ -39,7 +39,8 @@ class SpriteImage : public Asset {
   /// Side of a generated image in pixels.
   int resolution = 64;
 
-  /// The pixels: generated on first use from `shape`, or the file's as loaded.
+  /// The pixels: generated on first use from `shape` and `resolution` (read that once), or
+  /// the file's as loaded. The reference stays valid as long as the image.
   const ImagePixels& pixels() const;
   /// Replaces the pixels (a loaded file); a later pixels() returns these.
   void setPixels(ImagePixels p);

@@ -16,11 +16,4 @@ class UiCanvas : public ComponentT<UiCanvas> {
   void describe(Describe& d) override { d.field("referenceResolution", referenceResolution); }
 };
 
-/// Its object's rectangle is the screen's safe area (clear of notches and system bars),
-/// whatever its UiRect says; children are laid out inside it.
-class UiSafeArea : public ComponentT<UiSafeArea> {
- public:
-  void describe(Describe&) override {}
-};
-
 }  // namespace eng

@@ -1,4 +1,7 @@
 #pragma once
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Describe.h"
@@ -29,10 +32,11 @@ class UiRect : public ComponentT<UiRect> {
   void describe(Describe& d) override {
     d.field("anchoredPosition", anchoredPosition);
     d.field("size", size);
-    // One-point shorthand: reads as the lower anchor, writing it moves both.
-    Vec2 anchor = anchorMin;
+    // One-point shorthand, write-only: a visitor that gives it a value moves both anchors
+    // (then anchorMin and anchorMax, when also given, win); readers see it unset (NaN).
+    Vec2 anchor(std::numeric_limits<float>::quiet_NaN());
     d.field("anchor", anchor);
-    if (anchor != anchorMin) setAnchor(anchor);
+    if (!std::isnan(anchor.x) && !std::isnan(anchor.y)) setAnchor(anchor);
     d.field("anchorMin", anchorMin);
     d.field("anchorMax", anchorMax);
     d.field("pivot", pivot);

@@ -3,6 +3,7 @@
 #include "engine/render/UiCanvas.h"
 #include "engine/render/UiLayout.h"
 #include "engine/render/UiRect.h"
+#include "engine/render/UiSafeArea.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 

@@ -9,6 +9,7 @@
 #include "engine/render/UiDrawList.h"
 #include "engine/render/UiImage.h"
 #include "engine/render/UiRect.h"
+#include "engine/render/UiSafeArea.h"
 #include "tests/support/TestScene.h"
 
 namespace {

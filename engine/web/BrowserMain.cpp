@@ -22,6 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/web/BrowserBackend.h"
 #include "engine/web/BrowserPrefs.h"
+#include "engine/web/UrlPolicy.h"
 
 // clang-format off
 // The page shows why the game could not start (it has no other way to say so).
@@ -50,13 +51,6 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kPrefsKey = "cashlap.prefs";
 constexpr const char* kPrefsPath = "/prefs/prefs.json";
-
-// Only pages and the phone stores' own schemes leave the game: never a script or data URL.
-bool openableInBrowser(std::string_view url) {
-  for (std::string_view scheme : {"https://", "http://", "market://", "itms-apps://"})
-    if (url.size() > scheme.size() && url.substr(0, scheme.size()) == scheme) return true;
-  return false;
-}
 
 // Everything of the running game; lives as long as the page. The scene goes before the backend
 // (its renderer uses the backend's context).
@@ -177,7 +171,7 @@ int runBrowserMain(int argc, const char* const* argv, const GameHooks& hooks) {
                             {"dt", o.dtGiven ? o.dt : 0.f}});
     s.setPlatform(&app->platform);
     app->platform.setUrlOpener([&s](std::string_view url) {
-      if (!openableInBrowser(url)) return false;
+      if (!browserMayOpen(url)) return false;
       s.trace().event("url", {{"url", url}});
       return cashlap_open_tab(std::string(url).c_str()) != 0;
     });

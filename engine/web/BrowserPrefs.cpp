@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string>
 
 #include "engine/core/Log.h"
 
@@ -37,6 +38,8 @@ EM_JS(void, cashlap_storage_remove, (const char* key), {
 namespace eng {
 
 namespace {
+
+constexpr int kMaxAside = 100;  // values kept aside at most; the last name is reused after
 
 std::optional<std::string> stored(const std::string& key) {
   char* v = cashlap_storage_get(key.c_str());
@@ -80,8 +83,13 @@ std::unique_ptr<Prefs> openBrowserPrefs(const std::string& key, const std::strin
     out << *text;
   }
   auto prefs = std::make_unique<Prefs>(path);
-  if (prefs->recoveredFromCorruption() && text)
-    cashlap_storage_set((key + ".corrupt").c_str(), text->c_str());
+  if (prefs->recoveredFromCorruption() && text) {
+    // Kept aside under the first free name, as the desktop does: ".corrupt", ".corrupt.1", ...
+    std::string aside = key + ".corrupt";
+    for (int n = 1; stored(aside) && n < kMaxAside; ++n)
+      aside = key + ".corrupt." + std::to_string(n);
+    cashlap_storage_set(aside.c_str(), text->c_str());
+  }
   mirror(key, path);
   prefs->setSavedHook([key, path] { mirror(key, path); });
   return prefs;

@@ -217,11 +217,13 @@ async function badInput(c, bad) {
   await c.open('?trace');
   await c.tap('/Hud/Home/Play');
   const fresh = await c.waitFor((e) => e.ev === 'level' && e.op === 'load', 5000);
-  const aside = await c.page.evaluate(() => localStorage.getItem('cashlap.prefs.corrupt'));
+  // One set aside by an earlier visit stays as it was; this one goes next to it.
+  const [older, aside] = await c.page.evaluate(() =>
+    [localStorage.getItem('cashlap.prefs.corrupt'), localStorage.getItem('cashlap.prefs.corrupt.1')]);
   const warned = c.warnings.some((w) => /prefs/.test(w));
   check('a corrupt stored value starts clean and is kept aside',
-    fresh && fresh.index === 0 && aside === bad && warned,
-    `level ${fresh ? fresh.index : '?'}, kept aside: ${aside === bad}, warned: ${warned}`);
+    fresh && fresh.index === 0 && aside === bad && older === 'set aside before' && warned,
+    `level ${fresh ? fresh.index : '?'}, kept aside: ${aside === bad}, earlier one kept: ${older === 'set aside before'}, warned: ${warned}`);
 
   await c.page.goto(base + '?seed=banana');
   const said = await c.page.waitForSelector('#status.failed', { timeout: 10000 }).then((e) => e.textContent()).catch(() => '');
@@ -248,7 +250,11 @@ try {
   await p.page.context().close();
   const bad = '{"Level": 2, "broken';
   const seed = (v) => {
-    if (!sessionStorage.getItem('seeded')) { localStorage.setItem('cashlap.prefs', v); sessionStorage.setItem('seeded', '1'); }
+    if (!sessionStorage.getItem('seeded')) {
+      localStorage.setItem('cashlap.prefs', v);
+      localStorage.setItem('cashlap.prefs.corrupt', 'set aside before');
+      sessionStorage.setItem('seeded', '1');
+    }
   };
   await badInput(await pageIn(phone, { fn: seed, arg: bad }), bad);
 } catch (e) {

@@ -230,6 +230,32 @@ async function badInput(c, bad) {
   check('a bad address parameter is refused in one clear line', /seed/.test(said), said.trim());
 }
 
+// The canvas fills a portrait screen at its pixel ratio, and stands as a centred portrait column
+// on a landscape one.
+async function layout() {
+  const cases = [
+    { name: 'a 19.5:9 phone at a pixel ratio of 3', options: { ...phone, deviceScaleFactor: 3 },
+      css: [360, 780], px: [1080, 2340], left: 0 },
+    { name: 'a landscape desktop window', options: { viewport: { width: 1280, height: 720 } },
+      css: [405, 720], px: [405, 720], left: (1280 - 405) / 2 },
+  ];
+  for (const c of cases) {
+    const g = await pageIn(c.options);
+    await g.open('');
+    const got = await g.page.evaluate(() => {
+      const e = document.getElementById('canvas');
+      const r = e.getBoundingClientRect();
+      return { css: [r.width, r.height], px: [e.width, e.height], left: r.left };
+    });
+    const near = (a, b) => Math.abs(a - b) <= 1;
+    check(`the canvas on ${c.name}`,
+      near(got.css[0], c.css[0]) && near(got.css[1], c.css[1]) && got.px[0] === c.px[0] &&
+        got.px[1] === c.px[1] && near(got.left, c.left),
+      `${got.css.join('x')} CSS pixels from x=${got.left}, drawable ${got.px.join('x')}`);
+    await g.page.context().close();
+  }
+}
+
 async function pageIn(options, init) {
   const ctx = await browser.newContext(options);
   await ctx.addInitScript(holdFramesWhileHidden);
@@ -257,6 +283,7 @@ try {
     }
   };
   await badInput(await pageIn(phone, { fn: seed, arg: bad }), bad);
+  await layout();
 } catch (e) {
   check('the run ends without an error', false, e.message.split('\n')[0]);
 } finally {

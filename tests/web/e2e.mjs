@@ -30,7 +30,9 @@ const types = {
 };
 const root = path.resolve(webDir);
 const server = http.createServer((req, res) => {
-  const rel = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+  let rel;
+  try { rel = decodeURIComponent(new URL(req.url, 'http://localhost').pathname); } catch { rel = ''; }
+  if (!rel) { res.writeHead(400); res.end(); return; }
   const file = path.join(root, rel === '/' ? 'index.html' : rel);
   if (!file.startsWith(root + path.sep)) { res.writeHead(403); res.end(); return; }
   fs.readFile(file, (err, data) => {

@@ -133,6 +133,7 @@ const browser = await chromium.launch({ executablePath, args: flags });
 const phone = { hasTouch: true, isMobile: true, viewport: { width: 360, height: 780 }, deviceScaleFactor: 1 };
 let interactiveMs = 0;
 let frame = { fps: 0, ms: 0 };
+let botFrameMs = 0;
 
 // A first visit: play, send a runner, hide the page.
 async function firstVisit(g, firstLoad) {
@@ -208,6 +209,7 @@ async function progress(p) {
   await p.open('?trace&bot&dt=0.0625');
   const cleared = await p.waitFor((e) => e.ev === 'prefs' && e.op === 'save' && e.key === 'Level' && e.value === 1, 60000);
   check('clearing a level saves the progress', cleared, cleared ? `at ${cleared.t.toFixed(1)} s of game time` : 'no save of Level 1');
+  botFrameMs = await p.page.evaluate(() => Module.ccall('cashlap_frame_ms', 'number'));
   await p.open('?trace');
   await p.tap('/Hud/Home/Play');
   const second = await p.waitFor((e) => e.ev === 'level' && e.op === 'load', 5000);
@@ -294,6 +296,7 @@ try {
 }
 console.log(`web: time to interactive ${Math.round(interactiveMs)} ms (target 2000 ms)`);
 console.log(`web: a level in play at ${phone.viewport.width}x${phone.viewport.height}: ` +
-  `${frame.ms.toFixed(1)} ms a frame to run and draw, ${frame.fps.toFixed(0)} frames a second`);
+  `${frame.ms.toFixed(1)} ms a frame to run and draw, ${frame.fps.toFixed(0)} frames a second; ` +
+  `the self-playing level: ${botFrameMs.toFixed(1)} ms a frame`);
 console.log(`web: ${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

@@ -141,5 +141,9 @@ print("web.sh: build/web/ is %.2f MB, %.2f MB gzip-compressed" % (raw / 1e6, pac
 PY
 
 [ "$build_only" -eq 1 ] && exit 0
+if ! python3 -c 'import socket,sys; s=socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1); s.bind(("127.0.0.1", int(sys.argv[1])))' "$port" 2>/dev/null; then
+  echo "web.sh: port $port on 127.0.0.1 is taken; choose another with --port N" >&2
+  exit 2
+fi
 echo "Serving build/web/ at http://127.0.0.1:$port/ (Ctrl-C stops)"
 exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web

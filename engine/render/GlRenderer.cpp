@@ -89,8 +89,17 @@ static_assert(sizeof(QuadVertex) == 68);
 
 enum QuadMode : int { kModeImage = 0, kModeGlyph = 1, kModeDisc = 2, kModeStar = 3, kModeNote = 4 };
 
+// Which program draws a quad: each kind has a fragment shader of its own, so that a pixel of
+// an image pays nothing for the glyph and particle shapes.
+enum QuadKind : int { kKindImage = 0, kKindGlyph = 1, kKindParticle = 2 };
+
+QuadKind kindOf(float mode) {
+  return mode < 0.5f ? kKindImage : (mode < 1.5f ? kKindGlyph : kKindParticle);
+}
+
 struct QuadBatch {
   GLuint texture;
+  QuadKind kind;
   std::size_t first;  // quad index
   std::size_t count;
 };
@@ -183,7 +192,8 @@ class GlRenderer final : public Renderer {
   Api gl_;
   bool loaded_ = false;  // every entry point found
   bool ready_ = false;   // everything made: frames can be drawn
-  Program lit_, shadow_, quad_;
+  Program lit_, shadow_;
+  std::array<Program, 3> quad_{};  // by QuadKind
   std::array<GLuint, kShapeCount> shapeVbo_{};
   std::array<GLsizei, kShapeCount> shapeVerts_{};
   GLuint instanceVao_ = 0, instanceVbo_ = 0;
@@ -297,9 +307,12 @@ Result<void> GlRenderer::init(GlProcLoader loader, const std::string& fontPath) 
   auto sh = buildProgram(kShadowVertex, kShadowFragment);
   if (!sh) return sh.error();
   shadow_ = *sh;
-  auto qd = buildProgram(kQuadVertex, kQuadFragment);
-  if (!qd) return qd.error();
-  quad_ = *qd;
+  const char* quadFragments[3] = {kQuadImageFragment, kQuadGlyphFragment, kQuadParticleFragment};
+  for (std::size_t k = 0; k < 3; ++k) {
+    auto qd = buildProgram(kQuadVertex, quadFragments[k]);
+    if (!qd) return qd.error();
+    quad_[k] = *qd;
+  }
 
   // One buffer of corners and face normals per shape.
   std::vector<MeshVertex> corners;
@@ -425,7 +438,8 @@ void GlRenderer::release() {
   gl_.DeleteTextures(1, &whiteTex_);
   if (fontTex_) gl_.DeleteTextures(1, &fontTex_);
   for (auto& [img, tex] : images_) gl_.DeleteTextures(1, &tex);
-  for (const Program* p : {&lit_, &shadow_, &quad_}) gl_.DeleteProgram(p->id);
+  for (const Program* p : {&lit_, &shadow_, &quad_[0], &quad_[1], &quad_[2]})
+    gl_.DeleteProgram(p->id);
   ready_ = false;
 }
 
@@ -767,10 +781,11 @@ void GlRenderer::pushQuad(const std::array<Vec3, 4>& corners, Rect uv, Color col
                           Vec4 params, GLuint texture) {
   if (quads_.size() + 4 > kMaxQuads * 4) return;
   const std::size_t q = quads_.size() / 4;
-  if (batches_.empty() || batches_.back().texture != texture ||
+  const QuadKind kind = kindOf(params.x);
+  if (batches_.empty() || batches_.back().texture != texture || batches_.back().kind != kind ||
       (batches_.back().first < uiStart_ && q >= uiStart_)) {
     if (batches_.size() >= kMaxBatches) return;
-    batches_.push_back({texture, q, 0});
+    batches_.push_back({texture, kind, q, 0});
   }
   ++batches_.back().count;
   // Corners: bottom-left, bottom-right, top-right, top-left; uv.min is the top-left texel
@@ -900,11 +915,16 @@ void GlRenderer::drawQuads(std::size_t fromBatch, std::size_t toBatch, const Mat
                            bool world) {
   if (fromBatch >= toBatch) return;
   gl_.BindVertexArray(quadVao_);
-  setFrameUniforms(quad_, viewProj);
-  if (!world) gl_.Uniform3f(quad_.fog, 0.f, 1.f, 0.f);
   gl_.ActiveTexture(kTexture0);
+  int current = -1;
   for (std::size_t b = fromBatch; b < toBatch; ++b) {
     const QuadBatch& qb = batches_[b];
+    if (qb.kind != current) {
+      current = qb.kind;
+      const Program& p = quad_[static_cast<std::size_t>(qb.kind)];
+      setFrameUniforms(p, viewProj);
+      if (!world) gl_.Uniform3f(p.fog, 0.f, 1.f, 0.f);
+    }
     gl_.BindTexture(kTexture2D, qb.texture);
     gl_.DrawElements(kTriangles, static_cast<GLsizei>(qb.count * 6), kUnsignedInt,
                      offsetPtr(qb.first * 6 * sizeof(std::uint32_t)));

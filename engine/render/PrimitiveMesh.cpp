@@ -9,7 +9,7 @@ namespace eng {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr int kRound = 16;  // segments around round shapes
+constexpr int kRound = 12;  // segments around round shapes
 
 struct Builder {
   std::vector<Vec3> v;
@@ -178,10 +178,10 @@ std::vector<Vec3> build(Shape s) {
       cone(b);
       break;
     case Shape::Sphere:
-      ball(b, 8, 0.5f, 0.f);
+      ball(b, 6, 0.5f, 0.f);
       break;
     case Shape::Capsule:
-      ball(b, 8, 0.25f, 0.25f);
+      ball(b, 6, 0.25f, 0.25f);
       break;
     case Shape::Plane:
       plane(b);

@@ -102,7 +102,7 @@ void main() {
 
 /// Textured quads: sprites, glyphs (signed distance with an outline), particles and the UI.
 /// aParams: x = mode (0 image, 1 glyph, 2 soft disc, 3 star, 4 banknote), y = outline width in
-/// distance units, z = fog amount (0 for the UI).
+/// distance units, z = fog amount (0 for the UI). One vertex shader, a fragment shader per kind.
 inline constexpr const char* kQuadVertex = R"(
 in vec3 aPos;
 in vec2 aUv;
@@ -126,55 +126,76 @@ void main() {
 }
 )";
 
-inline constexpr const char* kQuadFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vOutline;
-in vec4 vParams;
-in float vDist;
-uniform sampler2D uTex;
-uniform vec3 uFogColor;
-uniform vec3 uFog;
-out vec4 fragColor;
+// The three fragment shaders of quads share their inputs and the fog at their end.
+#define CASHLAP_QUAD_INPUTS                                               \
+  "in vec2 vUv;\n"                                                        \
+  "in vec4 vColor;\n"                                                     \
+  "in vec4 vOutline;\n"                                                   \
+  "in vec4 vParams;\n"                                                    \
+  "in float vDist;\n"                                                     \
+  "uniform sampler2D uTex;\n"                                             \
+  "uniform vec3 uFogColor;\n"                                             \
+  "uniform vec3 uFog;\n"                                                  \
+  "out vec4 fragColor;\n"                                                 \
+  "vec4 fogged(vec4 c) {\n"                                               \
+  "  float f = smoothstep(uFog.x, uFog.y, vDist) * uFog.z * vParams.z;\n" \
+  "  return vec4(mix(c.rgb, uFogColor, f), c.a);\n"                       \
+  "}\n"
+
+/// Images and plain quads: the texture (white for plain ones) times the colour.
+inline constexpr const char* kQuadImageFragment = CASHLAP_QUAD_INPUTS R"(
+void main() {
+  vec4 c = texture(uTex, vUv) * vColor;
+  if (c.a <= 0.002) discard;
+  fragColor = fogged(c);
+}
+)";
+
+/// Glyphs: the signed distance cut at 128 with about a pixel of smoothing at any scale, an
+/// outline of vParams.y distance units behind the fill.
+inline constexpr const char* kQuadGlyphFragment = CASHLAP_QUAD_INPUTS R"(
+void main() {
+  float d = texture(uTex, vUv).r;
+  float w = max(fwidth(d) * 0.7, 0.004);
+  float fill = smoothstep(0.5 - w, 0.5 + w, d);
+  float edge = 0.5 - vParams.y * 0.5;
+  float line = smoothstep(edge - w, edge + w, d);
+  vec4 o = vec4(vOutline.rgb, vOutline.a * line);
+  vec4 c = vec4(mix(o.rgb, vColor.rgb, fill), mix(o.a, vColor.a, fill));
+  if (c.a <= 0.002) discard;
+  fragColor = fogged(c);
+}
+)";
+
+/// Particles, by vParams.x: 2 a soft disc, 3 a five-pointed star, 4 a banknote with a band.
+inline constexpr const char* kQuadParticleFragment = CASHLAP_QUAD_INPUTS R"(
 float star(vec2 p) {
   float a = atan(p.y, p.x);
   float r = length(p);
   float k = 0.5 + 0.5 * cos(5.0 * a);
-  float edge = mix(0.42, 1.0, pow(k, 3.0));
+  float edge = mix(0.42, 1.0, k * k * k);
   float w = fwidth(r) + 0.02;
   return 1.0 - smoothstep(edge - w, edge, r);
 }
 void main() {
   int mode = int(vParams.x + 0.5);
+  vec2 p = vUv * 2.0 - 1.0;
   vec4 c;
-  if (mode == 0) {
-    c = texture(uTex, vUv) * vColor;
-  } else if (mode == 1) {
-    float d = texture(uTex, vUv).r;
-    float w = max(fwidth(d) * 0.7, 0.004);
-    float fill = smoothstep(0.5 - w, 0.5 + w, d);
-    float edge = 0.5 - vParams.y * 0.5;
-    float line = smoothstep(edge - w, edge + w, d);
-    vec4 o = vec4(vOutline.rgb, vOutline.a * line);
-    c = vec4(mix(o.rgb, vColor.rgb, fill), mix(o.a, vColor.a, fill));
+  if (mode == 2) {
+    c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.25, 1.0, length(p))));
+  } else if (mode == 3) {
+    c = vec4(vColor.rgb, vColor.a * star(p));
   } else {
-    vec2 p = vUv * 2.0 - 1.0;
-    if (mode == 2) {
-      c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.25, 1.0, length(p))));
-    } else if (mode == 3) {
-      c = vec4(vColor.rgb, vColor.a * star(p));
-    } else {
-      vec2 q = abs(p);
-      float w = fwidth(p.x) + 0.01;
-      float body = (1.0 - smoothstep(0.95 - w, 0.95, q.x)) * (1.0 - smoothstep(0.5 - w, 0.5, q.y));
-      float band = 1.0 - smoothstep(0.22 - w, 0.22, q.x);
-      c = vec4(mix(vColor.rgb, vColor.rgb * 0.5, band), vColor.a * body);
-    }
+    vec2 q = abs(p);
+    float w = fwidth(p.x) + 0.01;
+    float body = (1.0 - smoothstep(0.95 - w, 0.95, q.x)) * (1.0 - smoothstep(0.5 - w, 0.5, q.y));
+    float band = 1.0 - smoothstep(0.22 - w, 0.22, q.x);
+    c = vec4(mix(vColor.rgb, vColor.rgb * 0.5, band), vColor.a * body);
   }
   if (c.a <= 0.002) discard;
-  float f = smoothstep(uFog.x, uFog.y, vDist) * uFog.z * vParams.z;
-  fragColor = vec4(mix(c.rgb, uFogColor, f), c.a);
+  fragColor = fogged(c);
 }
 )";
+#undef CASHLAP_QUAD_INPUTS
 
 }  // namespace eng::gl

@@ -94,6 +94,14 @@ class GamePage {
     await this.page.touchscreen.tap(box.x + at[0], box.y + at[1]);
     return true;
   }
+  // Clicks there with the mouse instead.
+  async click(what) {
+    const at = await this.page.evaluate((w) => window.cashlapPointOf(w), what);
+    if (!at) return false;
+    const box = await this.page.locator('#canvas').boundingBox();
+    await this.page.mouse.click(box.x + at[0], box.y + at[1]);
+    return true;
+  }
   audioStates() {
     return this.page.evaluate(() =>
       typeof AL === 'undefined' ? [] : Object.values(AL.contexts).map((c) => c.audioCtx.state));
@@ -216,10 +224,11 @@ async function progress(p) {
   check('the saved progress survives a reload', second && second.index === 1, second ? `level ${second.index} loaded` : 'no level loaded');
 }
 
-// A corrupt stored value starts clean and is kept aside; a bad address parameter is refused.
+// A corrupt stored value starts clean and is kept aside (played with the mouse); a bad address
+// parameter is refused.
 async function badInput(c, bad) {
   await c.open('?trace');
-  await c.tap('/Hud/Home/Play');
+  await c.click('/Hud/Home/Play');  // a mouse works the screens as a finger does
   const fresh = await c.waitFor((e) => e.ev === 'level' && e.op === 'load', 5000);
   // One set aside by an earlier visit stays as it was; this one goes next to it.
   const [older, aside] = await c.page.evaluate(() =>

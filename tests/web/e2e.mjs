@@ -130,7 +130,13 @@ function holdFramesWhileHidden() {
 const isStatus = (v) => (e) => e.ev === 'status' && e.value === v;
 const isLoad = (i) => (e) => e.ev === 'level' && e.op === 'load' && e.index === i;
 
-const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+let executablePath = '';
+try {
+  executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+} catch {
+  console.error('e2e: no chromium on PATH (./tools/web-test.sh installs it)');
+  process.exit(2);
+}
 const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
   // Animation frames as fast as the page draws them: the self-playing level goes by quicker.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks formatting and the layer rules, builds everything (Debug with AddressSanitizer +
-# UndefinedBehaviorSanitizer, warnings as errors; incrementally) and runs every test.
+# UndefinedBehaviorSanitizer, warnings as errors; incrementally) and runs every test, then the web
+# build's end-to-end test in headless Chromium (tools/web-test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/deps.sh
@@ -12,3 +13,5 @@ fi
 cmake --build build/debug
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build/debug --output-on-failure -j"$jobs" "$@"
+# The web build in a real browser.
+./tools/web-test.sh

@@ -59,6 +59,10 @@ class WindowRun {
   bool screenshotTaken() const { return shot_; }
   /// The clock that real-time frames are measured with, in seconds (tests set their own).
   void setTimeSource(std::function<double()> now);
+  /// The next real-time frame counts from now. For a backend that gets no steps at all while
+  /// the app is inactive (a hidden web page has no animation frames): call it before the step
+  /// that returns, so the time away does not become one long frame.
+  void restartFrameTime() { last_ = now_(); }
 
  private:
   void applyPause();

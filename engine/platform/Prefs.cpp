@@ -332,6 +332,7 @@ bool Prefs::save() {
                 errnoText(errno).c_str());
       return false;
     }
+    if (savedHook_) savedHook_();
     return true;
   } catch (...) {
     ::unlink(tmp.c_str());

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ class Prefs {
   /// whole when a save fails or is cut short.
   bool save();
 
+  /// Called after every save() that replaced the file (not for an in-memory store): a browser
+  /// copies the file into the page's storage here.
+  void setSavedHook(std::function<void()> hook) { savedHook_ = std::move(hook); }
+
   std::size_t size() const { return values_.size(); }
   const std::string& path() const { return path_; }
   /// True when the file was unreadable or corrupt at load (it was set aside when possible).
@@ -53,6 +58,7 @@ class Prefs {
   std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
   bool recovered_ = false;
   bool refused_ = false;
+  std::function<void()> savedHook_;
 };
 
 }  // namespace eng

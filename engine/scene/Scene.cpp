@@ -258,8 +258,11 @@ bool Scene::recycle(GameObject& o, std::unique_ptr<GameObject>& owner) {
   GameObject* original = get(o.clonedFrom_);
   if (!original || original->components_.size() != o.components_.size()) return false;
   if (recycled_.size() >= kMaxRecycled) return false;
-  for (std::size_t i = 0; i < o.components_.size(); ++i)
-    if (typeid(*o.components_[i]) != typeid(*original->components_[i])) return false;
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    const Component& mine = *o.components_[i];
+    const Component& theirs = *original->components_[i];
+    if (typeid(mine) != typeid(theirs)) return false;
+  }
   recycled_.push_back({o.clonedFrom_, std::move(owner)});
   return true;
 }

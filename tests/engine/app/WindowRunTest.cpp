@@ -147,6 +147,28 @@ TEST(WindowRun, FocusLossStopsTheClockPausesSoundAndTellsComponentsUntilFocusRet
   EXPECT_NEAR(r.ts.now() - t0, 0.02, 1e-6);
 }
 
+// A hidden web page gets no steps while it is away: the one step at the pause, the next at the
+// return. The time between is not game time, not even the one capped frame it would make.
+TEST(WindowRun, ReturnWithoutStepsWhileAwayAddsNoGameTime) {
+  Rig r;
+  auto run = r.run();
+  r.now += 0.02;
+  run->step();
+  r.backend.queue = {focus(false), focus(true)};
+  r.now += 0.02;
+  ASSERT_TRUE(run->step());
+  ASSERT_TRUE(run->paused());
+  const double t0 = r.ts.now();
+  r.now += 30.0;
+  run->restartFrameTime();
+  ASSERT_TRUE(run->step());
+  EXPECT_FALSE(run->paused());
+  EXPECT_EQ(r.ts.now(), t0);
+  r.now += 0.016;
+  ASSERT_TRUE(run->step());
+  EXPECT_NEAR(r.ts.now() - t0, 0.016, 1e-6);
+}
+
 TEST(WindowRun, EscapeTogglesThePauseAndOutlastsAFocusChange) {
   struct Case {
     const char* name;

@@ -204,6 +204,35 @@ TEST(PrefsTest, InMemoryStoreSavesNothingAndSucceeds) {
   std::filesystem::current_path(before);
 }
 
+// The browser copies the file into the page's storage from this hook: it must see every
+// written file at once, and never a save that left the old file in place.
+TEST(PrefsTest, SavedHookRunsAfterEachWrittenFileOnly) {
+  test::TempDir dir;
+  std::vector<std::string> seen;
+  eng::Prefs p(dir.file("prefs.json"));
+  p.setSavedHook([&] { seen.push_back(test::readAll(dir.file("prefs.json"))); });
+  p.setInt("Level", 1);
+  EXPECT_TRUE(p.save());
+  p.setInt("Level", 2);
+  EXPECT_TRUE(p.save());
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(eng::Prefs(dir.file("prefs.json")).getInt("Level"), 2);
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_EQ(seen[1], test::readAll(dir.file("prefs.json")));
+
+  test::writeAll(dir.file("blocker"), "a file where a folder should be");
+  test::LogCapture log;
+  eng::Prefs failing(dir.file("blocker/prefs.json"));
+  bool called = false;
+  failing.setSavedHook([&] { called = true; });
+  failing.setInt("Level", 3);
+  EXPECT_FALSE(failing.save());
+  eng::Prefs memory;
+  memory.setSavedHook([&] { called = true; });
+  EXPECT_TRUE(memory.save());
+  EXPECT_FALSE(called);
+}
+
 TEST(PrefsTest, BytesThatAreNotUtf8DoNotBreakTheSave) {
   test::TempDir dir;
   const std::string path = dir.file("prefs.json");

@@ -9,7 +9,9 @@ endif()
 
 # Exceptions only where loaders catch them (nothing in the frame loop throws): native wasm
 # exceptions cost far less than the JavaScript emulation.
-add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+# clang's -Wconversion also reports sign changes, which the native (GCC) build does not: the
+# same rule on both.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine -Wno-sign-conversion)
 # Stand-ins for headers emscripten lacks: <coroutine> (its C++ library keeps coroutines under
 # std::experimental) and the OpenAL extension header.
 include_directories(SYSTEM "${CMAKE_CURRENT_LIST_DIR}/web-include")

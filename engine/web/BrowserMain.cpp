@@ -133,7 +133,7 @@ struct FindRect : UiTree::Visitor {
 }  // namespace
 
 int runBrowserMain(int argc, const char* const* argv, const GameHooks& hooks) {
-  auto parsed = parseOptions(argc, argv, hooks.extraFlags);
+  auto parsed = parseOptions(argc, argv, hooks.extraFlags, hooks.extraValueOptions);
   if (!parsed) return fail(kExitUsage, hooks.programName + ": " + parsed.error().message);
   Options& o = *parsed;
   if (o.verbose) log::setLevel(log::Level::Info);
@@ -180,13 +180,15 @@ int runBrowserMain(int argc, const char* const* argv, const GameHooks& hooks) {
     AudioSystem::install(s, AudioSystem::Output::Device);
     s.system<PhysicsWorld>();
     s.addSystem(std::make_unique<LivePointer>(true, hooks.actionPoint));
-    s.addSystem(std::make_unique<UiInput>());
     s.addSystem(std::move(renderer));
   };
   auto loaded = loadSceneFile(scenePath, setup);
   if (!loaded) return fail(kExitContent, loaded.error().message);
   app->scene = std::move(*loaded);
   if (hooks.afterLoad) hooks.afterLoad(*app->scene, o);
+  // Screen buttons hear the pointer once every pointer source (the page's, a bot added after
+  // the load) has written it for the frame.
+  app->scene->addSystem(std::make_unique<UiInput>());
 
   WindowRun::Settings settings;
   if (o.dtGiven) settings.fixedDt = o.dt;

@@ -156,7 +156,7 @@ async function firstVisit(g, firstLoad) {
   const silent = await g.audioStates();
   check('the sound waits for the first gesture', silent.length > 0 && silent.every((s) => s === 'suspended'), silent.join(','));
 
-  await g.tap('/Hud/Home/Play');
+  await g.tap('/Hud/Home/Safe/Play');
   // The trace's lines reach the console one by one: wait for the later of the two.
   const loaded = await g.waitFor(isLoad(0), 5000);
   const inLevel = g.find(isStatus('InLevel'));
@@ -225,7 +225,7 @@ async function progress(p) {
   check('clearing a level saves the progress', cleared, cleared ? `at ${cleared.t.toFixed(1)} s of game time` : 'no save of Level 1');
   botFrameMs = await p.page.evaluate(() => Module.ccall('cashlap_frame_ms', 'number'));
   await p.open('?trace');
-  await p.tap('/Hud/Home/Play');
+  await p.tap('/Hud/Home/Safe/Play');
   const second = await p.waitFor((e) => e.ev === 'level' && e.op === 'load', 5000);
   check('the saved progress survives a reload', second && second.index === 1, second ? `level ${second.index} loaded` : 'no level loaded');
 }
@@ -234,7 +234,7 @@ async function progress(p) {
 // parameter is refused.
 async function badInput(c, bad) {
   await c.open('?trace');
-  await c.click('/Hud/Home/Play');  // a mouse works the screens as a finger does
+  await c.click('/Hud/Home/Safe/Play');  // a mouse works the screens as a finger does
   const fresh = await c.waitFor((e) => e.ev === 'level' && e.op === 'load', 5000);
   // One set aside by an earlier visit stays as it was; this one goes next to it.
   const [older, aside] = await c.page.evaluate(() =>

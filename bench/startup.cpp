@@ -81,7 +81,7 @@ double bareWindowFirstFrame(std::string& error) {
 /// device) to its first presented frame; < 0 on failure.
 double gameFirstFrame(const std::string& prefs) {
   std::vector<const char*> argv{"cashlap",  "--hidden", "--frames",   "1",
-                                "--no-bot", "--prefs",  prefs.c_str()};
+                                "--bot", "off", "--prefs",  prefs.c_str()};
   eng::GameHooks hooks = app::cashlapHooks();
   hooks.summary = nullptr;
   Clock::time_point t1{};

@@ -578,10 +578,10 @@ GlRenderer::StaticGroup& GlRenderer::groupFor(Transform* root) {
   return g;
 }
 
-Transform* rootOf(Transform& t) {
-  Transform* r = &t;
-  while (r->parent()) r = r->parent();
-  return r;
+// Static models are batched by their parent object and drawn with its pose: a level whose
+// scenery hangs under it slides in without a rebuild, whoever its own parent is.
+Transform* anchorOf(Transform& t) {
+  return t.parent() ? t.parent() : &t;
 }
 
 bool hasMaterialPart(const Model& m) {
@@ -608,7 +608,7 @@ void GlRenderer::collect(Scene& scene) {
     if (!c->isActiveAndEnabled()) continue;
     if (auto* m = dynamic_cast<Model*>(c)) {
       if (m->isStatic && !hasMaterialPart(*m)) {
-        StaticGroup& g = groupFor(rootOf(m->transform()));
+        StaticGroup& g = groupFor(anchorOf(m->transform()));
         g.used = true;
         g.seen = mixSignature(g.seen + 1, m);
       } else {
@@ -648,7 +648,7 @@ void GlRenderer::rebuildGroup(Scene& scene, StaticGroup& g) {
   for (Component* c : scene.components()) {
     auto* m = dynamic_cast<Model*>(c);
     if (!m || !m->isActiveAndEnabled() || !m->isStatic || hasMaterialPart(*m) ||
-        rootOf(m->transform()) != g.root)
+        anchorOf(m->transform()) != g.root)
       continue;
     sig = mixSignature(sig + 1, m);
   }
@@ -658,7 +658,7 @@ void GlRenderer::rebuildGroup(Scene& scene, StaticGroup& g) {
     for (Component* c : scene.components()) {
       auto* m = dynamic_cast<Model*>(c);
       if (!m || !m->isActiveAndEnabled() || !m->isStatic || hasMaterialPart(*m) ||
-          rootOf(m->transform()) != g.root)
+          anchorOf(m->transform()) != g.root)
         continue;
       const Mat4 local = toRoot * m->transform().localToWorld();
       for (const ModelPart& part : m->parts) {

@@ -49,10 +49,11 @@ struct ModelPart {
 
 /// A visible object made of primitive parts, drawn flat-shaded in the world.
 ///
-/// Static models (`isStatic`) never move relative to their topmost ancestor: they are merged
-/// once into one buffer per root and drawn with that root's pose, so a whole level costs one
-/// draw call. Moving models are drawn instanced by shape. A model with `shadow` > 0 gets a soft
-/// dark blob of that radius on the ground plane y = `ground` beneath it.
+/// Static models (`isStatic`) never move relative to their parent object: the static models of
+/// one parent are merged once into one buffer and drawn with that parent's pose, so a whole level
+/// costs one draw call and can slide without a rebuild. Moving models are drawn instanced by shape.
+/// A model with `shadow` > 0 gets a soft dark blob of that radius on the ground plane y = `ground`
+/// beneath it.
 ///
 /// A model with posed parts swings its legs and arms and bobs while the Animator on its object
 /// (or the nearest ancestor with one) is in one of `runStates`; in one of `fallStates` the

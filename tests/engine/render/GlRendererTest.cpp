@@ -129,6 +129,28 @@ TEST(GlRenderer, StaticModelsShareOneDrawCallAndLeaveItWhenSwitchedOff) {
   EXPECT_EQ(rig.renderer->stats().drawCalls, 1 + 2);
 }
 
+// Levels stand side by side under one object and slide one at a time: each level's static
+// scenery is batched under its own level and follows it, whatever the level's parent does not.
+TEST(GlRenderer, StaticSceneryFollowsItsLevelWhenTheLevelSlidesUnderASharedParent) {
+  GlRig rig;
+  SKIP_WITHOUT_GL(rig);
+  auto& cam = rig.camera(Vec3(0.f, 14.f, -8.f), Vec3(0.f));
+  auto& levels = rig.ts.make("Levels");
+  auto& first = rig.ts.make("Level1", &levels);
+  auto& second = rig.ts.make("Level2", &levels);
+  second.transform().setLocalPosition(Vec3(40.f, 0.f, 0.f));
+  rig.model("Scenery", eng::Shape::Box, Vec3(0.f), Vec3(6.f, 0.2f, 6.f), kGrass, true, &first);
+  rig.model("Scenery", eng::Shape::Box, Vec3(0.f), Vec3(6.f, 0.2f, 6.f), kDanger, true, &second);
+  rig.frame();
+  const Vec2 centre = rig.project(cam, Vec3(0.f, 0.1f, 0.f));
+  EXPECT_TRUE(near(rig.at(centre), srgb(kGrass), 12)) << rig.at(centre);
+  // The slide: the first level leaves to the left, the second comes to the middle.
+  first.transform().setLocalPosition(Vec3(-40.f, 0.f, 0.f));
+  second.transform().setLocalPosition(Vec3(0.f));
+  rig.frame();
+  EXPECT_TRUE(near(rig.at(centre), srgb(kDanger), 12)) << rig.at(centre);
+}
+
 // The pose follows the Animator of the model's object or of an ancestor: a runner in a fall
 // state lies on its back, its head where its back was.
 TEST(GlRenderer, ARunnerInAFallStateLiesOnItsBack) {

@@ -80,8 +80,8 @@ double bareWindowFirstFrame(std::string& error) {
 /// Seconds from the start of the program's run (options, window, renderer, scene load, audio
 /// device) to its first presented frame; < 0 on failure.
 double gameFirstFrame(const std::string& prefs) {
-  std::vector<const char*> argv{"cashlap",  "--hidden", "--frames",   "1",
-                                "--bot", "off", "--prefs",  prefs.c_str()};
+  std::vector<const char*> argv{"cashlap", "--hidden", "--frames", "1",
+                                "--bot",   "off",      "--prefs",  prefs.c_str()};
   eng::GameHooks hooks = app::cashlapHooks();
   hooks.summary = nullptr;
   Clock::time_point t1{};

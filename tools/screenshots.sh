@@ -27,6 +27,24 @@ shot() {
   echo "$out/$name.png"
 }
 
+# after PATTERN LEVEL SECONDS [cashlap options...]: the game time of the first trace line that
+# matches PATTERN in the same run headless, plus SECONDS (a screen shows about 2 s after its
+# event; the bot taps its button 2.5 s after).
+after() {
+  local pattern=$1 level=$2 plus=$3
+  shift 3
+  printf '{"Level": %d}\n' "$level" > "$tmp/after.json"
+  build/release/app/cashlap --headless --seconds 90 --prefs "$tmp/after.json" \
+    --trace "$tmp/after.jsonl" "$@" > /dev/null 2>&1
+  python3 - "$tmp/after.jsonl" "$pattern" "$plus" <<'PY'
+import json, sys
+for line in open(sys.argv[1]):
+    if sys.argv[2] in line:
+        print("%.3f" % (json.loads(line)["t"] + float(sys.argv[3])))
+        break
+PY
+}
+
 shot start 0 1.5
 shot play-bar 0 20 --bot careful --seed 2
 shot play-direct 1 22 --bot careful --seed 1
@@ -36,8 +54,8 @@ shot light-stop 2 6.5 --bot careful --seed 1
 shot light-ready 2 9.5 --bot careful --seed 1
 shot light-go 2 11.5 --bot careful --seed 1
 shot light-hold 2 14.3 --bot careful --seed 1
-shot cleared 0 41.9 --bot careful --seed 1
-shot failed 9 58.5 --bot random --seed 2
-shot all-complete 9 65.9 --bot careful --seed 1
+shot cleared 0 "$(after '"value":"Transting"' 0 2.3 --bot careful --seed 1)" --bot careful --seed 1
+shot failed 9 "$(after '"value":"Gameover"' 9 2.3 --bot random --seed 2)" --bot random --seed 2
+shot all-complete 9 "$(after '"value":"Transting"' 9 2.3 --bot careful --seed 1)" --bot careful --seed 1
 shot phone-start 0 1.5 --screen 540x1170 --safe-area 0,0,90,60
 shot phone-play 5 24 --screen 540x1170 --safe-area 0,0,90,60 --bot careful --seed 1

@@ -5,8 +5,13 @@
 #include <string>
 
 #include "app/Bot.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/load/EngineComponents.h"
+#include "engine/load/SceneLoader.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/UiInput.h"
 #include "engine/scene/Scene.h"
 #include "game/GameComponents.h"
 #include "game/flow/GameStatus.h"
@@ -31,6 +36,33 @@ std::optional<eng::Vec2> pushButtonScreenPoint(eng::Scene& scene) {
     return eng::Vec2(p.x, p.y);
   }
   return std::nullopt;
+}
+
+eng::Result<std::unique_ptr<eng::Scene>> loadHeadlessGame(const std::string& path,
+                                                          eng::Platform& platform,
+                                                          std::uint64_t seed, Bot::Kind bot,
+                                                          bool traceInMemory) {
+  static const bool registered = [] {
+    eng::registerEngineComponents();
+    game::registerGameComponents();
+    return true;
+  }();
+  (void)registered;
+  eng::SceneSetup setup;
+  setup.seed = seed;
+  setup.prepare = [&](eng::Scene& s) {
+    if (traceInMemory) s.trace().toMemory(true);
+    s.setPlatform(&platform);
+    eng::AudioSystem::install(s, eng::AudioSystem::Output::Null);
+    s.system<eng::PhysicsWorld>();
+  };
+  auto loaded = eng::loadSceneFile(path, setup);
+  if (!loaded) return loaded;
+  eng::Scene& scene = **loaded;
+  if (bot != Bot::Kind::Off) scene.addSystem(std::make_unique<Bot>(bot, seed));
+  // After every pointer source, as in the driver.
+  scene.addSystem(std::make_unique<eng::UiInput>());
+  return loaded;
 }
 
 int checkBotOptions(int argc, const char* const* argv, const eng::GameHooks& hooks) {

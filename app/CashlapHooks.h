@@ -1,12 +1,18 @@
 #pragma once
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 
+#include "app/Bot.h"
 #include "engine/app/Driver.h"
 #include "engine/core/Math.h"
+#include "engine/core/Result.h"
 
 namespace eng {
+class Platform;
 class Scene;
-}
+}  // namespace eng
 
 namespace app {
 
@@ -18,6 +24,15 @@ eng::GameHooks cashlapHooks();
 /// Checks the values of the program's own options before anything runs: 0 when they are fine,
 /// else the usage exit code after one line on standard error.
 int checkBotOptions(int argc, const char* const* argv, const eng::GameHooks& hooks);
+
+/// Loads the scene at `path` as a headless run of the game plays it, for the tools and tests that
+/// run the game in-process: the game's components, `platform` (it must outlive the scene), silent
+/// sound, physics, then `bot` as the pointer source (none for Bot::Kind::Off) and the screen
+/// buttons' hit-testing after it. `traceInMemory` keeps the event trace for queries.
+eng::Result<std::unique_ptr<eng::Scene>> loadHeadlessGame(const std::string& path,
+                                                          eng::Platform& platform,
+                                                          std::uint64_t seed, Bot::Kind bot,
+                                                          bool traceInMemory = true);
 
 /// Where Space or Enter holds a touch: the push button's sensor as the touch sensor's camera
 /// sees it on the current screen (pixels, origin bottom-left); nullopt when it is not on screen.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Bot.h"
+#include "app/CashlapHooks.h"
 #include "app/PoolCheck.h"
 #include "app/TraceCheck.h"
 #include "engine/audio/AudioSystem.h"
@@ -75,24 +76,15 @@ int main(int argc, char** argv) {
     const unsigned long long target = std::min<unsigned long long>(
         levels - done, std::max<unsigned long long>(1, levels / paces));
     eng::Platform platform;  // in memory: nothing of the user's is read or written
-    eng::SceneSetup setup;
-    setup.seed = seed + round;
-    setup.prepare = [&](eng::Scene& s) {
-      s.trace().toMemory(true);
-      s.setPlatform(&platform);
-      eng::AudioSystem::install(s, eng::AudioSystem::Output::Null);
-      s.system<eng::PhysicsWorld>();
-    };
-    auto loaded = eng::loadSceneFile(scenePath, setup);
+    // Careful and random bots take turns, so both cleared and failed levels come by.
+    auto loaded =
+        app::loadHeadlessGame(scenePath, platform, seed + round,
+                              round % 2 ? app::Bot::Kind::Random : app::Bot::Kind::Careful);
     if (!loaded) {
       std::fprintf(stderr, "cashlap-soak: %s\n", loaded.error().message.c_str());
       return 3;
     }
     eng::Scene& scene = **loaded;
-    // Careful and random bots take turns, so both cleared and failed levels come by.
-    scene.addSystem(std::make_unique<app::Bot>(
-        round % 2 ? app::Bot::Kind::Random : app::Bot::Kind::Careful, seed + round));
-    scene.addSystem(std::make_unique<eng::UiInput>());  // after the pointer source, as in the game
     app::PoolCheck pools;
     app::TraceCheck trace;
     eng::Random jitter(seed * 7919 + round);

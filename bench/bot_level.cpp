@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/Bot.h"
+#include "app/CashlapHooks.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/load/EngineComponents.h"
 #include "engine/load/SceneLoader.h"
@@ -28,23 +29,10 @@ struct Played {
   std::unique_ptr<eng::Scene> scene;
 
   explicit Played(const std::string& path, bool bot = true) {
-    static const bool registered = [] {
-      eng::registerEngineComponents();
-      game::registerGameComponents();
-      return true;
-    }();
-    (void)registered;
-    eng::SceneSetup setup;
-    setup.prepare = [this](eng::Scene& s) {
-      s.setPlatform(&platform);
-      eng::AudioSystem::install(s, eng::AudioSystem::Output::Null);
-      s.system<eng::PhysicsWorld>();
-    };
-    auto loaded = eng::loadSceneFile(path, setup);
+    auto loaded = app::loadHeadlessGame(path, platform, 1,
+                                        bot ? app::Bot::Kind::Careful : app::Bot::Kind::Off, false);
     if (!loaded) std::abort();
     scene = std::move(*loaded);
-    if (bot) scene->addSystem(std::make_unique<app::Bot>(app::Bot::Kind::Careful, 1));
-    scene->addSystem(std::make_unique<eng::UiInput>());  // after the pointer source, as in the game
   }
   void play(double seconds) {
     for (double t = 0; t < seconds; t += kDt) scene->frame(kDt);

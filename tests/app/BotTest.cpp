@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Bot.h"
+#include "app/CashlapHooks.h"
 #include "app/CrossingForecast.h"
 #include "app/SendSchedule.h"
 #include "engine/audio/AudioSystem.h"
@@ -187,26 +188,15 @@ struct Played {
 
   Played(app::Bot::Kind kind, int level, std::uint64_t seed,
          const std::function<void(eng::Scene&)>& before = {}) {
-    eng::registerEngineComponents();
-    game::registerGameComponents();
     platform.prefs().setInt("Level", level);
-    eng::SceneSetup setup;
-    setup.seed = seed;
-    setup.prepare = [this](eng::Scene& s) {
-      s.trace().toMemory(true);
-      s.setPlatform(&platform);
-      eng::AudioSystem::install(s, eng::AudioSystem::Output::Null);
-      s.system<eng::PhysicsWorld>();
-    };
-    auto loaded = eng::loadSceneFile(CASHLAP_CONTENT_DIR "/scene.json", setup);
+    auto loaded = app::loadHeadlessGame(CASHLAP_CONTENT_DIR "/scene.json", platform, seed, kind);
     if (!loaded) {
       ADD_FAILURE() << loaded.error().message;
       return;
     }
     scene = std::move(*loaded);
     if (before) before(*scene);
-    bot = &scene->addSystem(std::make_unique<app::Bot>(kind, seed));
-    scene->addSystem(std::make_unique<eng::UiInput>());  // after the pointer source, as in the game
+    bot = scene->findSystem<app::Bot>();
   }
   void run(double seconds) {
     for (double t = 0; t < seconds; t += 1.0 / 60) scene->frame(1.f / 60);

@@ -439,6 +439,15 @@ void BodyRegistry::wakeAround(const btCollisionObject& o) {
   }
 }
 
+bool BodyRegistry::touching(const btBroadphasePair& pair) {
+  if (!pair.m_algorithm) return false;
+  manifolds_.resize(0);
+  pair.m_algorithm->getAllContactManifolds(manifolds_);
+  for (int i = 0; i < manifolds_.size(); ++i)
+    if (manifolds_[i]->getNumContacts() > 0) return true;
+  return false;
+}
+
 void BodyRegistry::wakeStirred() {
   const btBroadphasePairArray& pairs =
       world_.getBroadphase()->getOverlappingPairCache()->getOverlappingPairArray();
@@ -447,10 +456,13 @@ void BodyRegistry::wakeStirred() {
     const auto* o1 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
     BodyEntry* r0 = restingBody(o0);
     BodyEntry* r1 = restingBody(o1);
-    if (r0 && !r1 && stirs(o1))
-      wake(*r0);
-    else if (r1 && !r0 && stirs(o0))
-      wake(*r1);
+    const btCollisionObject* other = r0 && !r1 ? o1 : (r1 && !r0 ? o0 : nullptr);
+    if (!other || !stirs(other)) continue;
+    // Something moved by code is in the way before it arrives (a resting body would not hold
+    // it back); a dynamic body only once it touches: it met the resting one as an obstacle for
+    // one step, and from this step on they meet as two bodies.
+    if (btRigidBody::upcast(other) && !other->isKinematicObject() && !touching(pairs[i])) continue;
+    wake(r0 ? *r0 : *r1);
   }
 }
 

@@ -58,14 +58,14 @@ class BodyRegistry {
   /// kSettleSteps steps rests, out of the solver and the islands, so that a pile of settled
   /// bodies costs nothing while new ones keep landing on it.
   void settle();
-  /// Once per step, before the step: every resting body whose bounds meet something that can
-  /// push it (a moving dynamic body, a kinematic body, a collider moved by code) is woken.
+  /// Once per step, before the step: every resting body is woken whose bounds meet a kinematic
+  /// body or a collider moved by code, or that touches a moving dynamic body.
   void wakeStirred();
   /// Turns a resting body back into a simulated one, still, where it lies.
   void wake(BodyEntry& be);
   /// Wakes every resting body whose bounds meet `o` (it is about to leave or jump).
   void wakeAround(const btCollisionObject& o);
-  static constexpr int kSettleSteps = 25;
+  static constexpr int kSettleSteps = 10;
   static constexpr float kSettleLinear = 0.08f;   ///< metres per second
   static constexpr float kSettleAngular = 0.15f;  ///< radians per second
 
@@ -87,6 +87,9 @@ class BodyRegistry {
   static BodyEntry* restingBody(const btCollisionObject* o);
   /// Whether `o` can push a resting body it touches.
   bool stirs(const btCollisionObject* o) const;
+  /// Whether the pair's manifolds hold a contact point (from the last step).
+  bool touching(const btBroadphasePair& pair);
+  btManifoldArray manifolds_;  ///< scratch of `touching`, kept to reuse its storage
   btDiscreteDynamicsWorld& world_;
   std::uint32_t nextId_ = 1;
 };

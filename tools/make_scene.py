@@ -131,19 +131,19 @@ LEVELS = [
          corners=[(9, -12), (9, 11), (-9, 11), (-9, -12)], bank=1,
          road=road((-44, 5), (44, 5))),
     # 5. On foot: a running human is slow, the light shows when to go.
-    dict(name="Level5", type="Light", raid="Humnoid", time=55, human=[3.0, 4.3],
+    dict(name="Level5", type="Light", raid="Humnoid", time=55, human=[3.2, 4.4],
          trafic=[1.0, 1.8], light=[3, 4.5], speed=0.08, heavy=False, train=False,
          garage=(0, -9), heading=(1, 0),
          corners=[(7, -9), (7, 8), (-7, 8), (-7, -9)], bank=2,
          road=road((-34, -5), (34, -5))),
     # 6. Heavy traffic: lorries and buses with the cars, on a street across the loop.
-    dict(name="Level6", type="Direct", raid="Car", time=60, human=[3.3, 4.5], trafic=[1.8, 3.0],
+    dict(name="Level6", type="Direct", raid="Car", time=60, human=[3.0, 4.2], trafic=[1.8, 3.0],
          light=[3, 5], speed=0.09, heavy=True, train=False,
          garage=(0, -12), heading=(1, 0),
          corners=[(9, -12), (9, 0), (9, 11), (-9, 11), (-9, -12)], bank=2,
          road=road((-4, 44), (-4, -34))),
     # 7. The bike, under a light with heavy traffic.
-    dict(name="Level7", type="Light", raid="Bike", time=50, human=[4.0, 5.4], trafic=[0.8, 1.4],
+    dict(name="Level7", type="Light", raid="Bike", time=44, human=[5.0, 6.5], trafic=[0.8, 1.4],
          light=[3, 5], speed=0.07, heavy=True, train=False,
          garage=(-10, -3), heading=(0, 1),
          corners=[(-10, 10), (10, 10), (10, -13), (-10, -13)], bank=1,
@@ -155,13 +155,13 @@ LEVELS = [
          corners=[(7, -9), (7, 8), (-7, 8), (-7, -9)], bank=1,
          road=road((44, -5), (-44, -5))),
     # 9. The bike through a street that turns: the traffic crosses the loop twice.
-    dict(name="Level9", type="Direct", raid="Bike", time=60, human=[3.2, 4.4], trafic=[3.0, 4.6],
+    dict(name="Level9", type="Direct", raid="Bike", time=60, human=[2.8, 3.9], trafic=[3.6, 5.2],
          light=[3, 5], speed=0.08, heavy=True, train=False,
          garage=(0, -12), heading=(1, 0),
          corners=[(10, -12), (10, 11), (-10, 11), (-10, -12)], bank=2,
          road=road((-34, 6), (5, 6), (5, -34))),
-    # 10. The big one: a busy street under a light, heavy vehicles, fast traffic, 90 seconds.
-    dict(name="Level10", type="Light", raid="Car", time=60, human=[4.8, 6.2], trafic=[0.7, 1.2],
+    # 10. The big one: a busy street under a light, heavy vehicles, fast traffic.
+    dict(name="Level10", type="Light", raid="Car", time=60, human=[5.2, 6.6], trafic=[0.7, 1.2],
          light=[3, 4.5], speed=0.06, heavy=True, train=False,
          garage=(0, -12), heading=(1, 0),
          corners=[(10, -12), (10, 11), (0, 11), (-10, 11), (-10, -12)], bank=2,
@@ -513,9 +513,13 @@ def hud():
     ])
 
 
+# Where pedestrians set out from, inside every level's loop: a walk takes 0.75 to 2.1 seconds a
+# unit, so from here a protester reaches the plaza in 6 to 16 seconds.
+PED_STARTS = [[-6, 0.5, -5], [6, 0.5, -5], [-6, 0.5, 5], [6, 0.5, 5], [0, 0.5, -7], [0, 0.5, 7]]
+
+
 def scene():
-    ped_starts = [[-18, 0.5, -16], [18, 0.5, -16], [-18, 0.5, 16], [18, 0.5, 16], [0, 0.5, -18],
-                  [0, 0.5, 18]]
+    ped_starts = PED_STARTS
     return {
         "format": 1,
         # The built-in curves "linear", "easeIn", "easeOut" and "easeInOut" serve the tweens;
@@ -555,7 +559,7 @@ def scene():
             obj("CrowdStarts", children=[obj("S%d" % i, position=p) for i, p in enumerate(ped_starts)]),
             # Each pedestrian is its own object so that shirts, skins and trousers can vary.
             obj("Crowd", children=[pedestrian("Ped%d" % i, i) for i in range(20)]),
-            obj("MoneyPool", children=[{"prefab": "Money", "count": 48, "name": "M{i}",
+            obj("MoneyPool", children=[{"prefab": "Money", "count": 96, "name": "M{i}",
                                         "transform": {"position": [0, -3, 0]}}]),
             obj("PushButton", position=[0, 1, -22], scale=[3.5, 3.5, 3.5], layer=8, components=[
                 comp("PushButton", ui="/Hud", ButtonMat="ButtonMat", before=[0.9, 0.15, 0.15, 1],

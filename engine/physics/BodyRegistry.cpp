@@ -261,6 +261,7 @@ void BodyRegistry::configureBody(BodyEntry& be, bool entering) {
   // Configuring from the component undoes a rest: the body is simulated again.
   be.resting = false;
   be.stillSteps = 0;
+  be.woken = false;
   int flags = body.getCollisionFlags() &
               ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -390,6 +391,7 @@ bool BodyRegistry::stirs(const btCollisionObject* o) const {
   // Kinematic bodies too: Bullet gives them the velocity of their last move.
   const auto* b = btRigidBody::upcast(o);
   if (!b) return o->isKinematicObject();
+  if (!b->isKinematicObject()) return b->getLinearVelocity().length2() > kStirLinear * kStirLinear;
   return b->getLinearVelocity().length2() > kSettleLinear * kSettleLinear ||
          b->getAngularVelocity().length2() > kSettleAngular * kSettleAngular;
 }
@@ -400,10 +402,13 @@ void BodyRegistry::settle() {
     btRigidBody& b = *be->body;
     if (!b.isActive() || b.getLinearVelocity().length2() > kSettleLinear * kSettleLinear ||
         b.getAngularVelocity().length2() > kSettleAngular * kSettleAngular) {
-      be->stillSteps = b.isActive() ? 0 : be->stillSteps;
+      if (b.isActive()) {
+        be->stillSteps = 0;
+        be->woken = false;
+      }
       continue;
     }
-    if (++be->stillSteps < kSettleSteps) continue;
+    if (++be->stillSteps < (be->woken ? kResettleSteps : kSettleSteps)) continue;
     // Held where it lies: no mass, no velocity, asleep. Its broadphase group stays, so what
     // it touches is still found and reported.
     be->resting = true;
@@ -422,6 +427,7 @@ void BodyRegistry::wake(BodyEntry& be) {
   be.rb->pendingVelocity_ = Vec3(0.f);
   be.rb->pendingAngular_ = Vec3(0.f);
   configureBody(be, true);
+  be.woken = true;
 }
 
 void BodyRegistry::wakeAround(const btCollisionObject& o) {
@@ -458,10 +464,11 @@ void BodyRegistry::wakeStirred() {
     BodyEntry* r1 = restingBody(o1);
     const btCollisionObject* other = r0 && !r1 ? o1 : (r1 && !r0 ? o0 : nullptr);
     if (!other || !stirs(other)) continue;
-    // Something moved by code is in the way before it arrives (a resting body would not hold
-    // it back); a dynamic body only once it touches: it met the resting one as an obstacle for
-    // one step, and from this step on they meet as two bodies.
-    if (btRigidBody::upcast(other) && !other->isKinematicObject() && !touching(pairs[i])) continue;
+    // Only once they touch: for one step the resting body was an obstacle that did not give
+    // way (or, to something moved by code, no obstacle at all); from this step on they meet as
+    // two bodies. Woken by bounds alone, a carpet of resting bodies would wake wherever
+    // anything passes over it, and never rest.
+    if (!touching(pairs[i])) continue;
     wake(r0 ? *r0 : *r1);
   }
 }

@@ -51,6 +51,8 @@ struct BodyEntry {
   bool resting = false;
   /// Consecutive steps the body has been nearly still.
   int stillSteps = 0;
+  /// Woken from rest and not moved since: it rests again after fewer still steps.
+  bool woken = false;
 };
 
 }  // namespace eng::physics_detail

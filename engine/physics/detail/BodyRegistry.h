@@ -58,16 +58,22 @@ class BodyRegistry {
   /// kSettleSteps steps rests, out of the solver and the islands, so that a pile of settled
   /// bodies costs nothing while new ones keep landing on it.
   void settle();
-  /// Once per step, before the step: every resting body is woken whose bounds meet a kinematic
-  /// body or a collider moved by code, or that touches a moving dynamic body.
+  /// Once per step, before the step: every resting body is woken that touches something that
+  /// can push it (a dynamic body faster than kStirLinear, a moving kinematic body or collider
+  /// moved by code).
   void wakeStirred();
   /// Turns a resting body back into a simulated one, still, where it lies.
   void wake(BodyEntry& be);
   /// Wakes every resting body whose bounds meet `o` (it is about to leave or jump).
   void wakeAround(const btCollisionObject& o);
   static constexpr int kSettleSteps = 10;
+  /// A body woken from rest that has not moved since rests again after this many still steps.
+  static constexpr int kResettleSteps = 3;
   static constexpr float kSettleLinear = 0.08f;   ///< metres per second
   static constexpr float kSettleAngular = 0.15f;  ///< radians per second
+  /// A dynamic body wakes a resting one it touches only when moving faster than this: slower,
+  /// it meets the resting body as an obstacle (a pile is not stirred by its own settling).
+  static constexpr float kStirLinear = 0.3f;  ///< metres per second
 
   Vec3 gravity{0.f, -9.81f, 0.f};
   std::vector<BodyEntry*> bodies;          ///< in the world

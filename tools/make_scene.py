@@ -131,7 +131,7 @@ LEVELS = [
          corners=[(9, -12), (9, 11), (-9, 11), (-9, -12)], bank=1,
          road=road((-44, 5), (44, 5))),
     # 5. On foot: a running human is slow, the light shows when to go.
-    dict(name="Level5", type="Light", raid="Humnoid", time=55, human=[3.2, 4.4],
+    dict(name="Level5", type="Light", raid="Humnoid", time=55, human=[3.4, 4.6],
          trafic=[1.0, 1.8], light=[3, 4.5], speed=0.08, heavy=False, train=False,
          garage=(0, -9), heading=(1, 0),
          corners=[(7, -9), (7, 8), (-7, 8), (-7, -9)], bank=2,

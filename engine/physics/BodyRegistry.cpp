@@ -5,6 +5,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/Placement.h"
 #include "engine/scene/GameObject.h"
 
@@ -445,16 +446,7 @@ void BodyRegistry::wakeAround(const btCollisionObject& o) {
   }
 }
 
-bool BodyRegistry::touching(const btBroadphasePair& pair) {
-  if (!pair.m_algorithm) return false;
-  manifolds_.resize(0);
-  pair.m_algorithm->getAllContactManifolds(manifolds_);
-  for (int i = 0; i < manifolds_.size(); ++i)
-    if (manifolds_[i]->getNumContacts() > 0) return true;
-  return false;
-}
-
-void BodyRegistry::wakeStirred() {
+void BodyRegistry::wakeStirred(const ContactTracker& contacts) {
   const btBroadphasePairArray& pairs =
       world_.getBroadphase()->getOverlappingPairCache()->getOverlappingPairArray();
   for (int i = 0; i < pairs.size(); ++i) {
@@ -464,11 +456,12 @@ void BodyRegistry::wakeStirred() {
     BodyEntry* r1 = restingBody(o1);
     const btCollisionObject* other = r0 && !r1 ? o1 : (r1 && !r0 ? o0 : nullptr);
     if (!other || !stirs(other)) continue;
-    // Only once they touch: for one step the resting body was an obstacle that did not give
-    // way (or, to something moved by code, no obstacle at all); from this step on they meet as
-    // two bodies. Woken by bounds alone, a carpet of resting bodies would wake wherever
-    // anything passes over it, and never rest.
-    if (!touching(pairs[i])) continue;
+    // A moving dynamic body wakes what its bounds (which reach as far as it moves in the step)
+    // meet, so that it meets a body and not an obstacle. Something moved by code wakes it only
+    // once they touch: for one step it passes into the resting body, which then gives way.
+    // Woken by bounds alone, a carpet of resting bodies would wake wherever a pedestrian walks
+    // over it, and never rest.
+    if (other->isKinematicObject() && !contacts.touched(o0, o1)) continue;
     wake(r0 ? *r0 : *r1);
   }
 }

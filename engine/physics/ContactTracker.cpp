@@ -149,9 +149,15 @@ bool ContactTracker::keepTouching(const btPersistentManifold& m) {
   return true;
 }
 
-void ContactTracker::carry(const btCollisionObject* o0, const btCollisionObject* o1) {
-  const auto sideOf = [](const btCollisionObject* o, ColliderEntry* const*& first,
-                         std::size_t& count, ColliderEntry*& single) {
+namespace {
+
+/// The colliders behind one side of a manifold: a collider's own object, or a body's solid
+/// children.
+struct Side {
+  ColliderEntry* single = nullptr;
+  ColliderEntry* const* first = nullptr;
+  std::size_t count = 0;
+  explicit Side(const btCollisionObject* o) {
     if (o->getUserIndex() == kTagCollider) {
       single = static_cast<ColliderEntry*>(o->getUserPointer());
       first = &single;
@@ -160,27 +166,38 @@ void ContactTracker::carry(const btCollisionObject* o0, const btCollisionObject*
       const auto* be = static_cast<const BodyEntry*>(o->getUserPointer());
       first = be->children.data();
       count = be->children.size();
-    } else {
-      first = nullptr;
-      count = 0;
     }
-  };
-  ColliderEntry* s0 = nullptr;
-  ColliderEntry* s1 = nullptr;
-  ColliderEntry* const* f0 = nullptr;
-  ColliderEntry* const* f1 = nullptr;
-  std::size_t n0 = 0, n1 = 0;
-  sideOf(o0, f0, n0, s0);
-  sideOf(o1, f1, n1, s1);
-  for (std::size_t i = 0; i < n0; ++i)
-    for (std::size_t j = 0; j < n1; ++j) {
-      const std::uint32_t a = f0[i]->id, b = f1[j]->id;
+  }
+};
+
+/// Calls `f(key)` for every collider pair of the two sides.
+template <typename F>
+void forEachPairKey(const btCollisionObject* o0, const btCollisionObject* o1, F&& f) {
+  const Side s0(o0), s1(o1);
+  for (std::size_t i = 0; i < s0.count; ++i)
+    for (std::size_t j = 0; j < s1.count; ++j) {
+      const std::uint32_t a = s0.first[i]->id, b = s1.first[j]->id;
       if (a == 0 || b == 0 || a == b) continue;
-      const std::uint64_t key = a < b ? (static_cast<std::uint64_t>(a) << 32) | b
-                                      : (static_cast<std::uint64_t>(b) << 32) | a;
-      if (std::binary_search(previousKeys_.begin(), previousKeys_.end(), key))
-        currentKeys_.push_back(key);
+      f(a < b ? (static_cast<std::uint64_t>(a) << 32) | b
+              : (static_cast<std::uint64_t>(b) << 32) | a);
     }
+}
+
+}  // namespace
+
+void ContactTracker::carry(const btCollisionObject* o0, const btCollisionObject* o1) {
+  forEachPairKey(o0, o1, [this](std::uint64_t key) {
+    if (std::binary_search(previousKeys_.begin(), previousKeys_.end(), key))
+      currentKeys_.push_back(key);
+  });
+}
+
+bool ContactTracker::touched(const btCollisionObject* o0, const btCollisionObject* o1) const {
+  bool found = false;
+  forEachPairKey(o0, o1, [this, &found](std::uint64_t key) {
+    if (!found && std::binary_search(previousKeys_.begin(), previousKeys_.end(), key)) found = true;
+  });
+  return found;
 }
 
 }  // namespace eng::physics_detail

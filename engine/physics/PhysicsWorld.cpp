@@ -137,7 +137,7 @@ void PhysicsWorld::Impl::writeBackAfterStep() {
 
 void PhysicsWorld::Impl::step() {
   syncBeforeStep();
-  registry.wakeStirred();
+  registry.wakeStirred(contacts);
   world.stepSimulation(fixedStep, 0);
   ++steps;
   writeBackAfterStep();

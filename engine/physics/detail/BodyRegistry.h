@@ -15,6 +15,8 @@ class RigidBody;
 
 namespace eng::physics_detail {
 
+class ContactTracker;
+
 /// Registration and placement of the world's colliders and bodies: each component's record,
 /// its Bullet objects, compound shapes, collision groups and mass properties. The records live
 /// as long as their components (through `handle`); the registry keeps the lists of those in
@@ -58,10 +60,10 @@ class BodyRegistry {
   /// kSettleSteps steps rests, out of the solver and the islands, so that a pile of settled
   /// bodies costs nothing while new ones keep landing on it.
   void settle();
-  /// Once per step, before the step: every resting body is woken that touches something that
-  /// can push it (a dynamic body faster than kStirLinear, a moving kinematic body or collider
-  /// moved by code).
-  void wakeStirred();
+  /// Once per step, before the step: every resting body is woken whose bounds meet a dynamic
+  /// body faster than kStirLinear, or that touches a moving kinematic body or collider moved by
+  /// code (as `contacts` found after the last step).
+  void wakeStirred(const ContactTracker& contacts);
   /// Turns a resting body back into a simulated one, still, where it lies.
   void wake(BodyEntry& be);
   /// Wakes every resting body whose bounds meet `o` (it is about to leave or jump).
@@ -71,8 +73,8 @@ class BodyRegistry {
   static constexpr int kResettleSteps = 3;
   static constexpr float kSettleLinear = 0.08f;   ///< metres per second
   static constexpr float kSettleAngular = 0.15f;  ///< radians per second
-  /// A dynamic body wakes a resting one it touches only when moving faster than this: slower,
-  /// it meets the resting body as an obstacle (a pile is not stirred by its own settling).
+  /// A dynamic body wakes a resting one only when moving faster than this: slower, it meets
+  /// the resting body as an obstacle (a pile is not stirred by its own settling).
   static constexpr float kStirLinear = 0.3f;  ///< metres per second
 
   Vec3 gravity{0.f, -9.81f, 0.f};
@@ -93,9 +95,6 @@ class BodyRegistry {
   static BodyEntry* restingBody(const btCollisionObject* o);
   /// Whether `o` can push a resting body it touches.
   bool stirs(const btCollisionObject* o) const;
-  /// Whether the pair's manifolds hold a contact point (from the last step).
-  bool touching(const btBroadphasePair& pair);
-  btManifoldArray manifolds_;  ///< scratch of `touching`, kept to reuse its storage
   btDiscreteDynamicsWorld& world_;
   std::uint32_t nextId_ = 1;
 };

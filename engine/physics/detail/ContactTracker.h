@@ -26,6 +26,9 @@ class ContactTracker {
   std::span<const ContactBegin> begins() const { return begins_; }
   /// Forgets the beginnings once they have been delivered.
   void clearBegins() { begins_.clear(); }
+  /// Whether a collider of one object touched (or overlapped) one of the other after the last
+  /// collect(), manifolds already cleared included.
+  bool touched(const btCollisionObject* o0, const btCollisionObject* o1) const;
 
  private:
   /// One collider pair touching (or overlapping) during a step; `a` has the lower id.

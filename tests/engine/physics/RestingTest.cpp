@@ -62,6 +62,44 @@ TEST(Resting, WhatWouldMoveARestingBodyStillDoes) {
   }
 }
 
+TEST(Resting, WhatTouchesARestingBodyMovesItAndWhatOnlyPassesByLeavesItExactlyWhereItLies) {
+  struct Case {
+    const char* what;
+    Vec3 from;
+    Vec3 velocity;  // of a ball body; a ball without a body is moved by code at this speed
+    bool withBody;
+    bool moves;  // whether the resting box is moved at all
+  } cases[] = {
+      {"a ball rolling into it at 4 m/s", Vec3(-3, 0.5f, 0), Vec3(4, 0, 0), true, true},
+      // Moved by code past its side, 3 cm clear: their bounds meet, they never touch (a
+      // pedestrian walking over notes that lie close by).
+      {"a ball moved past it", Vec3(1.03f, 0.5f, -3), Vec3(0, 0, 2), false, false},
+      {"a ball moved through it", Vec3(0.6f, 0.5f, -3), Vec3(0, 0, 2), false, true},
+  };
+  for (const Case& c : cases) {
+    test::PhysicsRig r;
+    r.floor();
+    auto& box = r.box("box", Vec3(0, 0.5f, 0), Vec3(1));
+    r.body(box);
+    r.ts.simulate(2.0);  // rests
+    const Vec3 rest = box.transform().position();
+    const eng::Quat turn = box.transform().rotation();
+    auto& ball = r.sphere("ball", c.from);
+    if (c.withBody) r.body(ball).setVelocity(c.velocity);
+    for (int i = 0; i < 150; ++i) {
+      if (!c.withBody)
+        ball.transform().setPosition(c.from + c.velocity * (0.02f * static_cast<float>(i)));
+      r.ts.step();
+    }
+    if (c.moves) {
+      EXPECT_GT(glm::length(box.transform().position() - rest), 0.05f) << c.what;
+    } else {
+      EXPECT_EQ(box.transform().position(), rest) << c.what;
+      EXPECT_EQ(box.transform().rotation(), turn) << c.what;
+    }
+  }
+}
+
 TEST(Resting, AKinematicBodyWalkingIntoARestingOneMeetsItAndPushesIt) {
   Pile p;
   auto& walker = p.box("walker", Vec3(-3, 0.5f, 0), Vec3(1));

@@ -505,11 +505,22 @@ def hud():
             ])]),
         obj("Clock", position=[5.6, 27.8, -11.85], rotation=[58, 0, 0],
             components=[comp("Clock", ele="..", parent="Face", Bg="Face", Hand="Face/Hand")],
-            children=[obj("Face", active=False, scale=[2.2, 2.2, 1],
-                          components=[comp("Sprite", image="Round", color=[1, 1, 1, 0])],
-                          children=[obj("Hand", position=[0, 0, -0.02], components=[
-                              comp("Sprite", image="Button", color=forms.hex_rgba(dark, 0),
-                                   pivot=[0.5, 0])], scale=[0.08, 0.45, 1])])]),
+            # The clock is a translucent overlay (its face and hand fade to a fifth and a third):
+            # a dark face dims what lies beneath, so the light hand and the rim, which come and
+            # go with the clock, read over any building.
+            children=[obj("Face", active=False, scale=[2.6, 2.6, 1],
+                          components=[comp("Sprite", image="Round", color=forms.hex_rgba(dark, 0))],
+                          children=[
+                              obj("Rim", position=[0, 0, -0.01], scale=[1.02, 1.02, 1], components=[
+                                  comp("Sprite", image="Ring", color=forms.hex_rgba(dark, 0.85))]),
+                              obj("Hand", position=[0, 0, -0.02], scale=[0.1, 0.44, 1],
+                                  components=[comp("Sprite", image="Button",
+                                                   color=forms.hex_rgba(white, 0), pivot=[0.5, 0])],
+                                  # The needle turns with the hand and shows whole.
+                                  children=[obj("Needle", position=[0, 0, -0.01], scale=[0.7, 0.92, 1],
+                                                components=[comp("Sprite", image="Button",
+                                                                 color=forms.hex_rgba(white, 1.0),
+                                                                 pivot=[0.5, 0])])])])]),
     ])
 
 

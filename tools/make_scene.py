@@ -131,13 +131,13 @@ LEVELS = [
          corners=[(9, -12), (9, 11), (-9, 11), (-9, -12)], bank=1,
          road=road((-44, 5), (44, 5))),
     # 5. On foot: a running human is slow, the light shows when to go.
-    dict(name="Level5", type="Light", raid="Humnoid", time=55, human=[3.4, 4.6],
+    dict(name="Level5", type="Light", raid="Humnoid", time=48, human=[3.9, 5.1],
          trafic=[1.0, 1.8], light=[3, 4.5], speed=0.08, heavy=False, train=False,
          garage=(0, -9), heading=(1, 0),
          corners=[(7, -9), (7, 8), (-7, 8), (-7, -9)], bank=2,
          road=road((-34, -5), (34, -5))),
     # 6. Heavy traffic: lorries and buses with the cars, on a street across the loop.
-    dict(name="Level6", type="Direct", raid="Car", time=60, human=[3.0, 4.2], trafic=[1.8, 3.0],
+    dict(name="Level6", type="Direct", raid="Car", time=60, human=[2.4, 3.5], trafic=[1.8, 3.0],
          light=[3, 5], speed=0.09, heavy=True, train=False,
          garage=(0, -12), heading=(1, 0),
          corners=[(9, -12), (9, 0), (9, 11), (-9, 11), (-9, -12)], bank=2,
@@ -524,9 +524,12 @@ def hud():
     ])
 
 
-# Where pedestrians set out from, inside every level's loop: a walk takes 0.75 to 2.1 seconds a
-# unit, so from here a protester reaches the plaza in 6 to 16 seconds.
-PED_STARTS = [[-6, 0.5, -5], [6, 0.5, -5], [-6, 0.5, 5], [6, 0.5, 5], [0, 0.5, -7], [0, 0.5, 7]]
+# Where pedestrians set out from, inside every level's loop, south and north of the plaza on the
+# middle line, where no level's crossing road or rail line runs (at worst a sidewalk, or the loop
+# of levels 5 and 8 to the north): a walk takes 0.75 to 2.1 seconds a unit, so from here a
+# protester reaches the plaza in about 4 to 20 seconds.
+PED_STARTS = [[-1, 0.5, -7.5], [0, 0.5, -7.5], [1, 0.5, -7.5], [-1, 0.5, 8.6], [0, 0.5, 8.6],
+              [1, 0.5, 8.6]]
 
 
 def scene():

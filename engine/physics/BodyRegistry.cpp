@@ -25,8 +25,8 @@ void removeFromList(std::vector<ColliderEntry*>& list, ColliderEntry& e) {
 }  // namespace
 
 BodyRegistry::BodyRegistry(btDiscreteDynamicsWorld& world) : world_(world) {
-  bodies.reserve(256);
-  standalone.reserve(256);
+  bodies.reserve(512);
+  standalone.reserve(512);
   triggers.reserve(64);
 }
 

@@ -21,10 +21,10 @@ Vec3 velocityOf(const ColliderEntry& e) {
 }  // namespace
 
 ContactTracker::ContactTracker() {
-  current_.reserve(256);
-  previousKeys_.reserve(256);
-  currentKeys_.reserve(256);
-  begins_.reserve(128);
+  current_.reserve(1024);
+  previousKeys_.reserve(2048);
+  currentKeys_.reserve(2048);
+  begins_.reserve(256);
 }
 
 void ContactTracker::addPoint(const btPersistentManifold& m, const btManifoldPoint& p) {

@@ -14,7 +14,7 @@ class Component;
 /// Component::startRoutine and friends.
 class RoutineScheduler {
  public:
-  explicit RoutineScheduler(const Clock& clock) : clock_(clock) { entries_.reserve(256); }
+  explicit RoutineScheduler(const Clock& clock) : clock_(clock) { entries_.reserve(1024); }
   ~RoutineScheduler();
   RoutineScheduler(const RoutineScheduler&) = delete;
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;

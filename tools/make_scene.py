@@ -345,10 +345,21 @@ def game_object():
     ])
 
 
+# Strides a second of a walking pedestrian (a running human takes 2.4).
+WALK_STRIDES = 1.5
+
+
+def pedestrian_model(parts):
+    """A pedestrian's body: its legs and free arm swing while its animator is in "Walk"."""
+    m = forms.model(parts, shadow=0.5)
+    m["fields"].update(runStates=["Walk"], strideRate=WALK_STRIDES)
+    return m
+
+
 def pedestrian(name, i):
     p = pedestrian_prefab()
     p["name"] = name
-    p["children"][0]["components"] = [forms.model(forms.pedestrian_variant_parts(i), shadow=0.5)]
+    p["children"][0]["components"] = [pedestrian_model(forms.pedestrian_variant_parts(i))]
     return p
 
 
@@ -357,10 +368,13 @@ def pedestrian_prefab():
         comp("HumanUnit", mang="/Game", stars="Stars", HumanMesh="Mesh", currencyIcon="Icon"),
         # Stands 0.33 above the ground: the capsule reaches down to money lying there.
         comp("CapsuleCollider", radius=0.35, height=1.8, center=[0, 0.4, 0]),
+        # "Walk" while the pedestrian moves over the ground, "Stand" otherwise.
+        comp("Animator", states=["Walk", "Stand"], defaultState="Stand"),
+        comp("HumanStride", anim="."),
     ], children=[
         # People are drawn a little larger than life so that they read from the camera.
-        obj("Mesh", position=[0, 0.2, 0], scale=[1.6, 1.6, 1.6], components=[forms.model(
-            forms.pedestrian_parts(forms.BUILDINGS[0], forms.SKIN[0], "#4A4E69"), shadow=0.5)]),
+        obj("Mesh", position=[0, 0.2, 0], scale=[1.6, 1.6, 1.6], components=[pedestrian_model(
+            forms.pedestrian_parts(forms.BUILDINGS[0], forms.SKIN[0], "#4A4E69"))]),
         obj("Stars", position=[0, 1.6, 0], components=[comp(
             "ParticleEffect", duration=0.6, style="Stars", count=8, speed=2.0, size=0.5,
             endSize=0.6, lifetime=0.8, gravity=3.0, color=forms.hex_rgba(forms.ROUTE),
@@ -456,8 +470,11 @@ def hud():
                 comp("LightSystem", ui="/Hud", Bg=".", Red="LightRed", Ready="LightReady",
                      Green="LightGreen", Hold="LightHold"),
                 forms.ui_image(white, 0.0, "LightRed")]),
+            # Each vehicle sent onto the level's road raises an icon that reaches the top when
+            # the vehicle reaches the route.
             obj("Radar", components=[forms.ui_rect((1, 1), (-210, -60), (60, 260), pivot=(0.5, 1)),
-                                     comp("TraficDisplaySystem", ui="/Hud", MovingIcon="Icons/*")],
+                                     comp("TraficDisplaySystem", ui="/Hud", MovingIcon="Icons/*"),
+                                     comp("RadarFeed", root="/Game", radar=".")],
                 children=[obj("Icons", components=[forms.ui_rect((0.5, 0), (0, 30), (60, 60))],
                               children=[obj("I%d" % i, active=False, components=[
                                   forms.ui_rect((0.5, 0.5), (0, 0), (44, 44)),
@@ -487,10 +504,15 @@ def hud():
         popups("LapPopups", "+$$$", forms.NOTE, [0, 3, 2], 3.0, 1.2),
         # The temper meter and the level clock stand in the world above the play area, facing
         # the camera.
+        # Each rise of the temper swells the meter a little and flashes a red glow behind it.
         obj("AngerMeter", position=[-1.2, 27.8, -11.85], rotation=[58, 0, 0],
             components=[comp("AngerMeter", ele="..", Bg="Meter/Bg", Inner="Meter/Track/Inner",
-                             text="Meter/Caption", parent="Meter")],
+                             text="Meter/Caption", parent="Meter"),
+                        comp("MeterPulse", lvl="/Game", target="Meter", glow="Meter/Glow")],
             children=[obj("Meter", active=False, children=[
+                # Drawn first, so the meter lies over it.
+                obj("Glow", position=[0, 0, 0.02], scale=[8.8, 1.5, 1], components=[
+                    comp("Sprite", image="Button", color=forms.hex_rgba(forms.DANGER, 0))]),
                 obj("Bg", scale=[8, 0.8, 1], components=[
                     comp("Sprite", image="Button", color=forms.hex_rgba(dark, 0))]),
                 # The fill bar stretches from the left edge of its track.

@@ -185,6 +185,8 @@ def train_parts():
 
 def pedestrian_parts(shirt, skin, trousers):
     out = human_parts(shirt, skin, trousers)[:-1]  # no mask
+    # The arm on the sign's side holds the stick: only the other arm swings on the walk.
+    out[3] = dict(out[3], pose="None")
     # A protest sign on a stick, held up.
     out += [
         part("Box", (0.38, 0.7, 0.05), (0.05, 1.0, 0.05), TRUNK),

@@ -21,6 +21,17 @@ class Animator : public ComponentT<Animator> {
   /// history.
   static constexpr std::size_t kHistory = 16;
 
+  /// The history's room is taken once, here (copies too): firing triggers never allocates.
+  Animator() { fired_.reserve(kHistory); }
+  Animator(const Animator& o)
+      : ComponentT<Animator>(o),
+        states(o.states),
+        defaultState(o.defaultState),
+        fired_(o.fired_),
+        current_(o.current_) {
+    fired_.reserve(kHistory);
+  }
+
   void setTrigger(std::string_view name) {
     if (fired_.size() >= kHistory) {
       // Oldest out; the strings move, so a full history allocates nothing more.

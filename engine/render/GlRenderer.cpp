@@ -720,7 +720,11 @@ void GlRenderer::addModelInstances(const Model& m, double now) {
         return false;
       };
       if (posed && in(m.runStates)) {
-        const double phase = now * static_cast<double>(m.strideRate) * 2.0 * std::numbers::pi;
+        // Each animated object strides at a phase of its own (from its slot, so a replay poses
+        // the same): a crowd does not march in step.
+        const double own = std::fmod(anim->gameObject().id().index * 0.6180339887, 1.0);
+        const double phase =
+            (now * static_cast<double>(m.strideRate) + own) * 2.0 * std::numbers::pi;
         swing = static_cast<float>(std::sin(phase));
         // Two bobs per stride: the body rises as each foot pushes off.
         world = world * glm::translate(Mat4(1.f), Vec3(0.f, 0.06f * std::abs(swing), 0.f));

@@ -5,8 +5,10 @@
 #include "game/hud/CarDisplaySystem.h"
 #include "game/hud/Clock.h"
 #include "game/hud/LightSystem.h"
+#include "game/hud/MeterPulse.h"
 #include "game/hud/NotificationMessage.h"
 #include "game/hud/NotificationMessageParent.h"
+#include "game/hud/RadarFeed.h"
 #include "game/hud/TraficDisplaySystem.h"
 #include "game/hud/UiEffects.h"
 #include "game/hud/UiElements.h"
@@ -22,12 +24,14 @@ void registerHudComponents() {
   r.add<UiElements>("UiElements");
   r.add<UiEffects>("UiEffects");
   r.add<AngerMeter>("AngerMeter");
+  r.add<MeterPulse>("MeterPulse");
   r.add<Clock>("Clock");
   r.add<CarDisplaySystem>("CarDisplaySystem");
   r.add<NotificationMessageParent>("NotificationMessageParent");
   r.add<NotificationMessage>("NotificationMessage");
   r.add<LightSystem>("LightSystem");
   r.add<TraficDisplaySystem>("TraficDisplaySystem");
+  r.add<RadarFeed>("RadarFeed");
   r.add<PushButton>("PushButton");
   r.add<TouchSensor>("TouchSensor");
 }

@@ -2,6 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/pedestrians/HumanManager.h"
+#include "game/pedestrians/HumanStride.h"
 #include "game/pedestrians/HumanUnit.h"
 #include "game/traffic/CopCar.h"
 #include "game/traffic/TaxiCar.h"
@@ -18,6 +19,7 @@ void registerTrafficComponents() {
   r.add<TrainUnit>("TrainUnit");
   r.add<HumanManager>("HumanManager");
   r.add<HumanUnit>("HumanUnit");
+  r.add<HumanStride>("HumanStride");
 }
 
 }  // namespace game

@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true},
         DescribeCase{
             "HumanUnit", {"mang", "stars", "HumanMesh", "currencyIcon"}, {"forceRemove"}, true},
+        DescribeCase{"HumanStride", {"anim"}, {}, true},
         // The HUD.
         DescribeCase{"UiManager",
                      {"root", "ele", "effect", "Tanim"},
@@ -120,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"StartButtonPressed", "LevelChanged", "NextLevelPressed", "LevelFail",
                       "ReloadLevel", "AllLevelComplete", "RemoveLevelComplete"}},
         DescribeCase{"AngerMeter", {"ele", "Bg", "Inner", "text", "parent"}, {}},
+        DescribeCase{
+            "MeterPulse", {"lvl", "target", "glow", "scaleUp", "duration", "glowAlpha"}, {}},
         DescribeCase{"Clock", {"ele", "parent", "Bg", "Hand"}, {"ForceStop"}},
         DescribeCase{"CarDisplaySystem", {"ui", "DisplayUnit"}, {}},
         DescribeCase{"NotificationMessageParent",
@@ -128,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         DescribeCase{"NotificationMessage", {"parent", "SpritesList", "TextList"}, {}},
         DescribeCase{"LightSystem", {"ui", "Bg", "Red", "Ready", "Green", "Hold"}, {}},
         DescribeCase{"TraficDisplaySystem", {"ui", "MovingIcon", "MovingInUse"}, {}},
+        DescribeCase{"RadarFeed", {"root", "radar", "minTime", "maxTime"}, {}},
         DescribeCase{"PushButton",
                      {"ui", "ButtonMat", "before", "after", "coll"},
                      {"ButtonPushed", "PushButtonReleased", "TakeInput", "NotTakeInput"}},

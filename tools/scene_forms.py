@@ -429,7 +429,10 @@ def level_scenery(d, seed):
                 k += 1
     for _ in range(60):
         x, z = rnd.uniform(-15, 15), rnd.uniform(-26, 34)
-        if clear(x, z, 0.8) and (abs(x) > 11 or abs(z) > 14):
+        # Nothing stands over the push button (at z = -22 in front of every level's loop), or
+        # in front of it where the camera would see a crown over the dome.
+        by_button = abs(x) < 4.5 and -28 < z < -17
+        if clear(x, z, 0.8) and (abs(x) > 11 or abs(z) > 14) and not by_button:
             parts += tree(x, z, k)
             k += 1
     return model(parts, static=True)

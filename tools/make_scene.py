@@ -502,8 +502,9 @@ def hud():
                    color=white)]),
         popups("CashPopups", "CASH!", gold, [0, 3, 9], 2.0, 1.0),
         popups("LapPopups", "+$$$", forms.NOTE, [0, 3, 2], 3.0, 1.2),
-        # The temper meter and the level clock stand in the world above the play area, facing
-        # the camera.
+        # The temper meter stands in the world above the play area and the level clock on the
+        # grass beside the push button, both facing the camera and clear of the HUD's radar on
+        # a 20:9 phone.
         # Each rise of the temper swells the meter a little and flashes a red glow behind it.
         obj("AngerMeter", position=[-1.2, 27.8, -11.85], rotation=[58, 0, 0],
             components=[comp("AngerMeter", ele="..", Bg="Meter/Bg", Inner="Meter/Track/Inner",
@@ -525,12 +526,12 @@ def hud():
                          color=forms.hex_rgba(white, 0), outlineColor=forms.hex_rgba(dark),
                          outlineWidth=0.3)]),
             ])]),
-        obj("Clock", position=[5.6, 27.8, -11.85], rotation=[58, 0, 0],
+        obj("Clock", position=[5.4, 1.2, -20.5], rotation=[58, 0, 0],
             components=[comp("Clock", ele="..", parent="Face", Bg="Face", Hand="Face/Hand")],
             # The clock is a translucent overlay (its face and hand fade to a fifth and a third):
             # a dark face dims what lies beneath, so the light hand and the rim, which come and
             # go with the clock, read over any building.
-            children=[obj("Face", active=False, scale=[2.6, 2.6, 1],
+            children=[obj("Face", active=False, scale=[3.6, 3.6, 1],
                           components=[comp("Sprite", image="Round", color=forms.hex_rgba(dark, 0))],
                           children=[
                               obj("Rim", position=[0, 0, -0.01], scale=[1.02, 1.02, 1], components=[

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/Bot.h"
+#include "app/WavFile.h"
 #include "engine/app/Driver.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/scene/Scene.h"
@@ -33,32 +34,6 @@ struct Capture {
   bool failed = false;    // the renderer refused (no loopback device)
   bool rendered = false;  // at least one frame of sound came out
 };
-
-bool writeWav(const std::filesystem::path& path, const std::vector<float>& s) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const auto dataBytes = static_cast<std::uint32_t>(s.size() * 2);
-  auto u32 = [&](std::uint32_t v) { std::fwrite(&v, 4, 1, f); };
-  auto u16 = [&](std::uint16_t v) { std::fwrite(&v, 2, 1, f); };
-  std::fwrite("RIFF", 1, 4, f);
-  u32(36 + dataBytes);
-  std::fwrite("WAVEfmt ", 1, 8, f);
-  u32(16);
-  u16(1);  // PCM
-  u16(2);  // stereo
-  u32(kRate);
-  u32(kRate * 4);
-  u16(4);
-  u16(16);
-  std::fwrite("data", 1, 4, f);
-  u32(dataBytes);
-  for (float x : s) {
-    const float c = x < -1.f ? -1.f : (x > 1.f ? 1.f : x);
-    const auto v = static_cast<std::int16_t>(std::lround(c * 32767.f));
-    std::fwrite(&v, 2, 1, f);
-  }
-  return std::fclose(f) == 0;
-}
 
 double dbfs(double v) {
   return v > 0 ? 20.0 * std::log10(v) : -999.0;
@@ -145,7 +120,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path target(wav);
   std::filesystem::path part = target;
   part += ".part";
-  if (!writeWav(part, cap.samples)) {
+  if (!app::writeWav(part, cap.samples, 2, kRate)) {
     std::error_code ec;
     std::filesystem::remove(part, ec);
     std::fprintf(stderr, "cashlap-capture: %s: cannot be written\n", wav.c_str());

@@ -6,42 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/WavFile.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/load/SceneLoader.h"
 #include "engine/scene/Scene.h"
 #include "game/GameComponents.h"
-
-namespace {
-
-bool writeWav(const std::filesystem::path& path, const eng::SoundClip& clip) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const auto& s = clip.samples();
-  const std::uint32_t rate = static_cast<std::uint32_t>(clip.sampleRate());
-  const std::uint32_t dataBytes = static_cast<std::uint32_t>(s.size() * 2);
-  auto u32 = [&](std::uint32_t v) { std::fwrite(&v, 4, 1, f); };
-  auto u16 = [&](std::uint16_t v) { std::fwrite(&v, 2, 1, f); };
-  std::fwrite("RIFF", 1, 4, f);
-  u32(36 + dataBytes);
-  std::fwrite("WAVEfmt ", 1, 8, f);
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  std::fwrite("data", 1, 4, f);
-  u32(dataBytes);
-  for (float x : s) {
-    const float c = x < -1.f ? -1.f : (x > 1.f ? 1.f : x);
-    const auto v = static_cast<std::int16_t>(c * 32767.f);
-    std::fwrite(&v, 2, 1, f);
-  }
-  return std::fclose(f) == 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3 || std::string(argv[1]) == "--help") {
@@ -64,7 +33,7 @@ int main(int argc, char** argv) {
   int written = 0, failed = 0;
   (*loaded)->assets().forEach<eng::SoundClip>([&](const eng::SoundClip& c) {
     const auto path = dir / (c.assetName() + ".wav");
-    if (writeWav(path, c))
+    if (app::writeWav(path, c.samples(), 1, static_cast<std::uint32_t>(c.sampleRate())))
       ++written;
     else
       ++failed;

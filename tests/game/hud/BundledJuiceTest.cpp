@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioSystem.h"
-#include "engine/load/EngineComponents.h"
-#include "engine/load/SceneLoader.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Model.h"
 #include "engine/render/UiRect.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/GameComponents.h"
 #include "game/flow/Gamemanager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Root.h"
@@ -28,6 +23,7 @@
 #include "game/pedestrians/HumanManager.h"
 #include "game/pedestrians/HumanStride.h"
 #include "game/pedestrians/HumanUnit.h"
+#include "tests/support/BundledScene.h"
 
 namespace {
 
@@ -36,17 +32,9 @@ constexpr float kDt = 1.f / 60.f;
 // A level of road traffic (the second) played from its load to its end, with nobody sent to
 // pay the crowd: vehicles cross, the crowd walks in and protests, and the temper rises.
 TEST(BundledJuice, RoadLevelRaisesAnIconPerVehiclePulsesOnRisesAndItsCrowdWalks) {
-  eng::registerEngineComponents();
-  game::registerGameComponents();
   eng::Platform platform;
   platform.prefs().setInt("Level", 1);
-  eng::SceneSetup setup;
-  setup.prepare = [&](eng::Scene& s) {
-    s.setPlatform(&platform);
-    eng::AudioSystem::install(s, eng::AudioSystem::Output::Null);
-    s.system<eng::PhysicsWorld>();
-  };
-  auto loaded = eng::loadSceneFile(CASHLAP_CONTENT_DIR "/scene.json", setup);
+  auto loaded = test::loadBundledScene(platform);
   ASSERT_TRUE(loaded) << loaded.error().message;
   eng::Scene& scene = **loaded;
   scene.frame(kDt);
@@ -112,16 +100,8 @@ TEST(BundledJuice, RoadLevelRaisesAnIconPerVehiclePulsesOnRisesAndItsCrowdWalks)
 
 // The crowd's bodies have the running human's posed limbs and walk slower than it runs.
 TEST(BundledJuice, PedestriansHavePosedLimbsAndAGentlerStrideThanTheRunningHuman) {
-  eng::registerEngineComponents();
-  game::registerGameComponents();
   eng::Platform platform;
-  eng::SceneSetup setup;
-  setup.prepare = [&](eng::Scene& s) {
-    s.setPlatform(&platform);
-    eng::AudioSystem::install(s, eng::AudioSystem::Output::Null);
-    s.system<eng::PhysicsWorld>();
-  };
-  auto loaded = eng::loadSceneFile(CASHLAP_CONTENT_DIR "/scene.json", setup);
+  auto loaded = test::loadBundledScene(platform);
   ASSERT_TRUE(loaded) << loaded.error().message;
   eng::Scene& scene = **loaded;
   const eng::Model* runner = nullptr;

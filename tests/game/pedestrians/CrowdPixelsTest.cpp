@@ -6,15 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioSystem.h"
-#include "engine/load/EngineComponents.h"
-#include "engine/load/SceneLoader.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Model.h"
-#include "game/GameComponents.h"
+#include "tests/support/BundledScene.h"
 #include "tests/support/GlRig.h"
 
 namespace {
@@ -31,16 +27,8 @@ struct AuthoredBody {
   Vec3 position{0.f}, scale{1.f};
 };
 std::vector<AuthoredBody> bundledBodies(int n) {
-  eng::registerEngineComponents();
-  game::registerGameComponents();
   eng::Platform platform;
-  eng::SceneSetup setup;
-  setup.prepare = [&](eng::Scene& s) {
-    s.setPlatform(&platform);
-    eng::AudioSystem::install(s, eng::AudioSystem::Output::Null);
-    s.system<eng::PhysicsWorld>();
-  };
-  auto loaded = eng::loadSceneFile(CASHLAP_CONTENT_DIR "/scene.json", setup);
+  auto loaded = test::loadBundledScene(platform);
   EXPECT_TRUE(loaded) << loaded.error().message;
   std::vector<AuthoredBody> out;
   if (!loaded) return out;

@@ -8,17 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioSystem.h"
-#include "engine/load/EngineComponents.h"
-#include "engine/load/SceneLoader.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-#include "game/GameComponents.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Root.h"
@@ -26,6 +21,7 @@
 #include "game/runs/CarUnit.h"
 #include "game/runs/Unit.h"
 #include "game/traffic/TraficManager.h"
+#include "tests/support/BundledScene.h"
 
 namespace {
 
@@ -40,16 +36,8 @@ struct Bundled {
   game::CarManager* cars = nullptr;
 
   explicit Bundled(int level) {
-    eng::registerEngineComponents();
-    game::registerGameComponents();
     platform.prefs().setInt("Level", level);
-    eng::SceneSetup setup;
-    setup.prepare = [this](eng::Scene& s) {
-      s.setPlatform(&platform);
-      eng::AudioSystem::install(s, eng::AudioSystem::Output::Null);
-      s.system<eng::PhysicsWorld>();
-    };
-    auto loaded = eng::loadSceneFile(CASHLAP_CONTENT_DIR "/scene.json", setup);
+    auto loaded = test::loadBundledScene(platform);
     if (!loaded) {
       ADD_FAILURE() << loaded.error().message;
       return;

@@ -33,21 +33,25 @@ int groupMask(int g) {
   constexpr int kBodies = kGroupDynamic | kGroupFrozen;  // non-kinematic bodies
   constexpr int kTriggers = kGroupTriggerBody | kGroupTriggerStatic | kGroupTriggerMoved;
   // Solid pairs need a non-kinematic body; trigger pairs need a trigger and at least one side
-  // that is a body or moved by code.
+  // that is a body or moved by code. A resting body pairs as a dynamic one, except with other
+  // resting bodies and the static world: those pairs keep their state while both lie still.
   switch (g) {
     case kGroupDynamic:
     case kGroupFrozen:
-      return kBodies | kGroupKinematic | kGroupStatic | kGroupMoved | kTriggers;
+      return kBodies | kGroupResting | kGroupKinematic | kGroupStatic | kGroupMoved | kTriggers;
+    case kGroupResting:
+      return kBodies | kGroupKinematic | kGroupMoved | kTriggers;
     case kGroupKinematic:
     case kGroupMoved:
-      return kBodies | kTriggers;
+      return kBodies | kGroupResting | kTriggers;
     case kGroupStatic:
       return kBodies | kGroupTriggerBody | kGroupTriggerMoved;
     case kGroupTriggerBody:
     case kGroupTriggerMoved:
-      return kBodies | kGroupKinematic | kGroupStatic | kGroupMoved | kTriggers;
+      return kBodies | kGroupResting | kGroupKinematic | kGroupStatic | kGroupMoved | kTriggers;
     case kGroupTriggerStatic:
-      return kBodies | kGroupKinematic | kGroupMoved | kGroupTriggerBody | kGroupTriggerMoved;
+      return kBodies | kGroupResting | kGroupKinematic | kGroupMoved | kGroupTriggerBody |
+             kGroupTriggerMoved;
     default:
       return 0;
   }

@@ -27,6 +27,7 @@ void removeFromList(std::vector<ColliderEntry*>& list, ColliderEntry& e) {
 BodyRegistry::BodyRegistry(btDiscreteDynamicsWorld& world, ContactTracker& contacts)
     : world_(world), contacts_(contacts) {
   toWake_.reserve(64);
+  nearby_.reserve(64);
   bodies.reserve(512);
   standalone.reserve(512);
   triggers.reserve(64);
@@ -424,24 +425,22 @@ void BodyRegistry::sleepInPlace(BodyEntry& be, bool moved, const RestRule& rule)
 
 namespace {
 
-/// Drops the pairs of one proxy that its collision filter no longer allows, holding what they
-/// touched.
-struct DropFiltered : btOverlapCallback {
-  btBroadphaseProxy* proxy;
-  ContactTracker& contacts;
-  DropFiltered(btBroadphaseProxy* p, ContactTracker& c) : proxy(p), contacts(c) {}
-  bool processOverlap(btBroadphasePair& pair) override {
-    btBroadphaseProxy* p0 = pair.m_pProxy0;
-    btBroadphaseProxy* p1 = pair.m_pProxy1;
-    if (p0 != proxy && p1 != proxy) return false;
-    if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
-        (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0)
-      return false;
-    contacts.hold(static_cast<const btCollisionObject*>(p0->m_clientObject),
-                  static_cast<const btCollisionObject*>(p1->m_clientObject));
-    return true;  // removed, with its manifold
+/// Collects the proxies whose bounds meet a box, but `self`.
+struct ProxiesInBox : btBroadphaseAabbCallback {
+  const btBroadphaseProxy* self;
+  std::vector<btBroadphaseProxy*>& found;
+  ProxiesInBox(const btBroadphaseProxy* s, std::vector<btBroadphaseProxy*>& f)
+      : self(s), found(f) {}
+  bool process(const btBroadphaseProxy* other) override {
+    if (other != self) found.push_back(const_cast<btBroadphaseProxy*>(other));
+    return true;
   }
 };
+
+bool allowed(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) {
+  return (p0.m_collisionFilterGroup & p1.m_collisionFilterMask) != 0 &&
+         (p1.m_collisionFilterGroup & p0.m_collisionFilterMask) != 0;
+}
 
 /// Adds the pairs of one proxy with every proxy whose bounds meet its own (the pair cache
 /// applies the filter and skips pairs it has).
@@ -491,9 +490,18 @@ void BodyRegistry::rest(BodyEntry& be) {
   if (!proxy) return;
   proxy->m_collisionFilterGroup = kGroupResting;
   proxy->m_collisionFilterMask = groupMask(kGroupResting);
-  DropFiltered drop(proxy, contacts_);
-  world_.getBroadphase()->getOverlappingPairCache()->processAllOverlappingPairs(
-      &drop, world_.getDispatcher());
+  // Pairs are made where the broadphase's leaves meet (the world's broadphase is a btDbvt
+  // one): the proxies whose leaves meet this one's are all it may have pairs with.
+  const btDbvtVolume& leaf = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+  nearby_.clear();
+  ProxiesInBox find(proxy, nearby_);
+  world_.getBroadphase()->aabbTest(leaf.Mins(), leaf.Maxs(), find);
+  btOverlappingPairCache& cache = *world_.getBroadphase()->getOverlappingPairCache();
+  for (btBroadphaseProxy* other : nearby_) {
+    if (allowed(*proxy, *other) || !cache.findPair(proxy, other)) continue;
+    contacts_.hold(&b, static_cast<const btCollisionObject*>(other->m_clientObject));
+    cache.removeOverlappingPair(proxy, other, world_.getDispatcher());  // and its manifold
+  }
 }
 
 void BodyRegistry::endRest(BodyEntry& be, bool staysInWorld) {
@@ -535,12 +543,17 @@ void BodyRegistry::wakeStirred(const RestRule& rule) {
   // Collected first: waking gives a body pairs, which changes the array.
   toWake_.clear();
   for (int i = 0; i < pairs.size(); ++i) {
-    const auto* o0 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-    const auto* o1 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-    BodyEntry* r0 = restingBody(o0);
-    BodyEntry* r1 = restingBody(o1);
-    const btCollisionObject* other = r0 && !r1 ? o1 : (r1 && !r0 ? o0 : nullptr);
-    if (!other) continue;
+    // Resting bodies are told by their group, without reaching their records.
+    const btBroadphaseProxy* p0 = pairs[i].m_pProxy0;
+    const btBroadphaseProxy* p1 = pairs[i].m_pProxy1;
+    const bool resting0 = p0->m_collisionFilterGroup == kGroupResting;
+    if (resting0 == (p1->m_collisionFilterGroup == kGroupResting)) continue;
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    BodyEntry* r0 = resting0 ? restingBody(o0) : nullptr;
+    BodyEntry* r1 = resting0 ? nullptr : restingBody(o1);
+    const btCollisionObject* other = resting0 ? o1 : o0;
+    if (!r0 && !r1) continue;
     const Stirrer kind = stirrerOf(other);
     if (kind == Stirrer::None) continue;
     const auto* b = btRigidBody::upcast(other);

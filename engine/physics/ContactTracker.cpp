@@ -66,6 +66,7 @@ ContactTracker::ContactTracker() {
   previousKeys_.reserve(2048);
   currentKeys_.reserve(2048);
   held_.reserve(2048);
+  mergedKeys_.reserve(4096);
   begunKeys_.reserve(256);
   begins_.reserve(256);
 }
@@ -133,53 +134,48 @@ void ContactTracker::collect(btCollisionDispatcher& dispatcher) {
     for (int j = 0; j < pts; ++j) addPoint(*m, m->getContactPoint(j));
     if (noResponse) m->clearManifold();
   }
-  for (std::uint64_t key : held_) touch(key);
   sortUnique(currentKeys_);
-  startedTouching(previousKeys_, currentKeys_, begunKeys_);
-
-  // Readings of one pair from several manifolds (compound children) become one.
-  std::sort(readings_.begin(), readings_.end(),
-            [](const Reading& x, const Reading& y) { return x.key < y.key; });
-  std::size_t w = 0;
-  for (std::size_t r = 0; r < readings_.size(); ++r) {
-    if (w > 0 && readings_[w - 1].key == readings_[r].key) {
-      Reading& d = readings_[w - 1];
-      for (int k = 0; k < readings_[r].count && d.count < Collision::kMaxContacts; ++k)
-        d.points[d.count++] = readings_[r].points[k];
-      continue;
-    }
-    if (w != r) readings_[w] = readings_[r];
-    ++w;
+  // Held pairs (out of the broadphase) touch on; both lists are sorted.
+  if (!held_.empty()) {
+    mergedKeys_.clear();
+    std::set_union(currentKeys_.begin(), currentKeys_.end(), held_.begin(), held_.end(),
+                   std::back_inserter(mergedKeys_));
+    currentKeys_.swap(mergedKeys_);
   }
-  readings_.resize(w);
+  startedTouching(previousKeys_, currentKeys_, begunKeys_);
 
   begins_.clear();
   for (std::uint64_t key : begunKeys_) {
     // A pair only starts touching through a reading: kept and held pairs touched before.
-    const Reading* pc = readingOf(key);
+    // Several manifolds of one pair (compound children) make one beginning, in manifold order.
+    const Reading* pc = nullptr;
+    ContactBegin* b = nullptr;
+    for (const Reading& r : readings_) {
+      if (r.key != key) continue;
+      if (!pc) {
+        pc = &r;
+        b = &begins_.emplace_back();
+        b->count = 0;
+      }
+      for (int k = 0; k < r.count && b->count < Collision::kMaxContacts; ++k)
+        b->points[b->count++] = r.points[k];
+    }
     if (!pc) continue;
-    ContactBegin& b = begins_.emplace_back();
-    b.a = pc->a->collider;
-    b.b = pc->b->collider;
-    b.bodyA = pc->a->body ? pc->a->body->rb : nullptr;
-    b.bodyB = pc->b->body ? pc->b->body->rb : nullptr;
-    b.bodyObjA =
-        b.bodyA && &b.bodyA->gameObject() != &b.a->gameObject() ? &b.bodyA->gameObject() : nullptr;
-    b.bodyObjB =
-        b.bodyB && &b.bodyB->gameObject() != &b.b->gameObject() ? &b.bodyB->gameObject() : nullptr;
-    b.trigger = pc->trigger;
-    b.count = pc->count;
-    for (int k = 0; k < pc->count; ++k) b.points[k] = pc->points[k];
-    b.velA = pc->velA;
-    b.velB = pc->velB;
+    b->a = pc->a->collider;
+    b->b = pc->b->collider;
+    b->bodyA = pc->a->body ? pc->a->body->rb : nullptr;
+    b->bodyB = pc->b->body ? pc->b->body->rb : nullptr;
+    b->bodyObjA = b->bodyA && &b->bodyA->gameObject() != &b->a->gameObject()
+                      ? &b->bodyA->gameObject()
+                      : nullptr;
+    b->bodyObjB = b->bodyB && &b->bodyB->gameObject() != &b->b->gameObject()
+                      ? &b->bodyB->gameObject()
+                      : nullptr;
+    b->trigger = pc->trigger;
+    b->velA = pc->velA;
+    b->velB = pc->velB;
   }
   previousKeys_.swap(currentKeys_);
-}
-
-const ContactTracker::Reading* ContactTracker::readingOf(std::uint64_t key) const {
-  const auto it = std::lower_bound(readings_.begin(), readings_.end(), key,
-                                   [](const Reading& r, std::uint64_t k) { return r.key < k; });
-  return it != readings_.end() && it->key == key ? &*it : nullptr;
 }
 
 bool ContactTracker::keepTouching(const btPersistentManifold& m) {

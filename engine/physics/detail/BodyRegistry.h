@@ -104,7 +104,8 @@ class BodyRegistry {
 
   btDiscreteDynamicsWorld& world_;
   ContactTracker& contacts_;
-  std::vector<BodyEntry*> toWake_;  ///< scratch of wakeStirred() and wakeAround()
+  std::vector<BodyEntry*> toWake_;          ///< scratch of wakeStirred() and wakeAround()
+  std::vector<btBroadphaseProxy*> nearby_;  ///< scratch of rest()
   std::uint32_t nextId_ = 1;
 };
 

@@ -70,12 +70,12 @@ class ContactTracker {
   /// touching without reading its points again (they matter only for a beginning). False when
   /// the manifold's pair is new, a trigger, or not one of the world's colliders.
   bool keepTouching(const btPersistentManifold& m);
-  const Reading* readingOf(std::uint64_t key) const;
 
   std::vector<Reading> readings_;
   std::vector<std::uint64_t> previousKeys_;
   std::vector<std::uint64_t> currentKeys_;
   std::vector<std::uint64_t> held_;  ///< sorted
+  std::vector<std::uint64_t> mergedKeys_;
   std::vector<std::uint64_t> begunKeys_;
   std::vector<ContactBegin> begins_;
 };

@@ -34,8 +34,9 @@ PhysicsWorld::Impl::Impl(Scene& s)
 void PhysicsWorld::Impl::syncBeforeStep(const RestRule& rule) {
   for (BodyEntry* be : registry.bodies) {
     GameObject& obj = be->rb->gameObject();
+    const std::uint64_t sig = chainSig(&obj.transform(), nullptr);
     // A resting body moved by code (or rebuilt) is simulated again from where it is put.
-    if (be->resting && chainSig(&obj.transform(), nullptr) != be->sig) {
+    if (be->resting && sig != be->sig) {
       registry.wakeAround(*be->body);
       registry.wake(*be);
     }
@@ -50,7 +51,6 @@ void PhysicsWorld::Impl::syncBeforeStep(const RestRule& rule) {
       for (ColliderEntry* t : be->triggers)
         if (chainSig(&t->collider->transform(), &obj.transform()) != t->sig) rebuild = true;
     }
-    const std::uint64_t sig = chainSig(&obj.transform(), nullptr);
     const bool moved = sig != be->sig || rebuild;
     if (sig != be->sig) {
       // Moved by code: whatever rested on it must not hang where it was.

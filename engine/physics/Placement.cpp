@@ -162,13 +162,4 @@ Vec3 factorOf(int c, int x, int y, int z) {
   return Vec3((c & x) ? 0.f : 1.f, (c & y) ? 0.f : 1.f, (c & z) ? 0.f : 1.f);
 }
 
-ColliderEntry* colliderOf(const btCollisionObject* o, int index) {
-  if (o->getUserIndex() == kTagCollider) return static_cast<ColliderEntry*>(o->getUserPointer());
-  if (o->getUserIndex() != kTagBody) return nullptr;
-  auto* be = static_cast<BodyEntry*>(o->getUserPointer());
-  if (index >= 0 && static_cast<std::size_t>(index) < be->children.size())
-    return be->children[static_cast<std::size_t>(index)];
-  return be->children.size() == 1 ? be->children[0] : nullptr;
-}
-
 }  // namespace eng::physics_detail

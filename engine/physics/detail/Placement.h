@@ -44,6 +44,14 @@ Vec3 factorOf(int c, int x, int y, int z);
 
 /// The collider record behind a Bullet object and, for a body, the compound child `index`
 /// (the only child when the index is unknown); nullptr for anything else.
-ColliderEntry* colliderOf(const btCollisionObject* o, int index);
+/// Inline: asked for every manifold point after each step.
+inline ColliderEntry* colliderOf(const btCollisionObject* o, int index) {
+  if (o->getUserIndex() == kTagCollider) return static_cast<ColliderEntry*>(o->getUserPointer());
+  if (o->getUserIndex() != kTagBody) return nullptr;
+  auto* be = static_cast<BodyEntry*>(o->getUserPointer());
+  if (index >= 0 && static_cast<std::size_t>(index) < be->children.size())
+    return be->children[static_cast<std::size_t>(index)];
+  return be->children.size() == 1 ? be->children[0] : nullptr;
+}
 
 }  // namespace eng::physics_detail

@@ -164,12 +164,14 @@ void BodyRegistry::addOwnObject(ColliderEntry& e, const btTransform* pose) {
     e.object->setWorldTransform(*pose);
     e.object->setInterpolationWorldTransform(*pose);
   }
+  setSoleColliderId(*e.object, e.id);
   const int g = groupOf(e);
   world_.addRigidBody(e.object, g, groupMask(g));
   e.object->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
 }
 
 void BodyRegistry::removeOwnObject(ColliderEntry& e) {
+  setSoleColliderId(*e.object, 0);
   world_.removeRigidBody(e.object);
 }
 
@@ -377,6 +379,7 @@ void BodyRegistry::rebuildBody(BodyEntry& be) {
     t->object->setInterpolationWorldTransform(w);
     if (t->object->getBroadphaseHandle()) world_.updateSingleAabb(t->object);
   }
+  setSoleColliderId(*be.body, be.children.size() == 1 ? be.children[0]->id : 0);
   be.sig = chainSig(&obj.transform(), nullptr);
   be.scale = lossyScale(obj.transform());
   if (be.inWorld) {

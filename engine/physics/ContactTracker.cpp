@@ -179,6 +179,15 @@ void ContactTracker::collect(btCollisionDispatcher& dispatcher) {
 }
 
 bool ContactTracker::keepTouching(const btPersistentManifold& m) {
+  // Most objects carry one collider, whose id is on the object itself. Both sides have a
+  // collision response here, so neither is a trigger.
+  const std::uint32_t id0 = soleColliderId(*m.getBody0()), id1 = soleColliderId(*m.getBody1());
+  if (id0 != 0 && id1 != 0) {
+    const std::uint64_t key = pairKey(id0, id1);
+    if (!contains(previousKeys_, key)) return false;
+    touch(key);
+    return true;
+  }
   const btManifoldPoint& p = m.getContactPoint(0);
   const ColliderEntry* c0 = inWorld(m.getBody0(), p.m_index0);
   const ColliderEntry* c1 = inWorld(m.getBody1(), p.m_index1);

@@ -24,7 +24,10 @@ void removeFromList(std::vector<ColliderEntry*>& list, ColliderEntry& e) {
 
 }  // namespace
 
-BodyRegistry::BodyRegistry(btDiscreteDynamicsWorld& world) : world_(world) {
+BodyRegistry::BodyRegistry(btDiscreteDynamicsWorld& world, ContactTracker& contacts)
+    : world_(world), contacts_(contacts) {
+  toWake_.reserve(64);
+  nearby_.reserve(64);
   bodies.reserve(512);
   standalone.reserve(512);
   triggers.reserve(64);
@@ -114,6 +117,7 @@ void BodyRegistry::detach(ColliderEntry& e) {
   BodyEntry* b = e.body;
   e.kind = ColliderEntry::Kind::None;
   e.body = nullptr;
+  contacts_.releaseId(e.id);
   e.id = 0;
   if (k == ColliderEntry::Kind::Standalone) {
     removeOwnObject(e);
@@ -122,6 +126,8 @@ void BodyRegistry::detach(ColliderEntry& e) {
   }
   if (&e.collider->gameObject() != &b->rb->gameObject()) --b->remote;
   if (k == ColliderEntry::Kind::Child) {
+    // What lies on the body may have lain on this shape; its bounds are still the old ones.
+    if (b->inWorld) wakeAround(*b->body);
     const int i = e.childIndex;
     b->compound->removeChildShapeByIndex(i);
     ColliderEntry* last = b->children.back();
@@ -158,12 +164,14 @@ void BodyRegistry::addOwnObject(ColliderEntry& e, const btTransform* pose) {
     e.object->setWorldTransform(*pose);
     e.object->setInterpolationWorldTransform(*pose);
   }
+  setSoleColliderId(*e.object, e.id);
   const int g = groupOf(e);
   world_.addRigidBody(e.object, g, groupMask(g));
   e.object->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
 }
 
 void BodyRegistry::removeOwnObject(ColliderEntry& e) {
+  setSoleColliderId(*e.object, 0);
   world_.removeRigidBody(e.object);
 }
 
@@ -211,7 +219,7 @@ void BodyRegistry::removeBodyFromWorld(BodyEntry& be) {
   // What rested on it must fall.
   wakeAround(*be.body);
   if (be.resting) {
-    be.resting = false;
+    endRest(be, false);
     rb.pendingVelocity_ = Vec3(0.f);
     rb.pendingAngular_ = Vec3(0.f);
   } else if (be.mode == BodyMode::Dynamic) {
@@ -260,9 +268,8 @@ void BodyRegistry::configureBody(BodyEntry& be, bool entering) {
   RigidBody& rb = *be.rb;
   btRigidBody& body = *be.body;
   // Configuring from the component undoes a rest: the body is simulated again.
-  be.resting = false;
-  be.stillSteps = 0;
-  be.woken = false;
+  if (be.resting) endRest(be, true);
+  be.still = StillCount{};
   int flags = body.getCollisionFlags() &
               ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -372,6 +379,7 @@ void BodyRegistry::rebuildBody(BodyEntry& be) {
     t->object->setInterpolationWorldTransform(w);
     if (t->object->getBroadphaseHandle()) world_.updateSingleAabb(t->object);
   }
+  setSoleColliderId(*be.body, be.children.size() == 1 ? be.children[0]->id : 0);
   be.sig = chainSig(&obj.transform(), nullptr);
   be.scale = lossyScale(obj.transform());
   if (be.inWorld) {
@@ -386,41 +394,132 @@ BodyEntry* BodyRegistry::restingBody(const btCollisionObject* o) {
   return be && be->resting ? be : nullptr;
 }
 
-bool BodyRegistry::stirs(const btCollisionObject* o) const {
-  if (!o || !o->hasContactResponse() || !o->isActive() || o->isStaticObject()) return false;
-  if (restingBody(o)) return false;
-  // Kinematic bodies too: Bullet gives them the velocity of their last move.
+Stirrer BodyRegistry::stirrerOf(const btCollisionObject* o) {
+  if (!o || !o->hasContactResponse() || !o->isActive() || o->isStaticObject()) return Stirrer::None;
+  if (restingBody(o)) return Stirrer::None;
   const auto* b = btRigidBody::upcast(o);
-  if (!b) return o->isKinematicObject();
-  if (!b->isKinematicObject()) return b->getLinearVelocity().length2() > kStirLinear * kStirLinear;
-  return b->getLinearVelocity().length2() > kSettleLinear * kSettleLinear ||
-         b->getAngularVelocity().length2() > kSettleAngular * kSettleAngular;
+  if (!b) return Stirrer::None;
+  // Kinematic bodies and colliders moved by code have the velocity of their last move.
+  return b->isKinematicObject() ? Stirrer::ByCode : Stirrer::Dynamic;
 }
 
-void BodyRegistry::settle() {
+void BodyRegistry::settle(const RestRule& rule) {
   for (BodyEntry* be : bodies) {
-    if (be->mode != BodyMode::Dynamic || be->resting) continue;
-    btRigidBody& b = *be->body;
-    if (!b.isActive() || b.getLinearVelocity().length2() > kSettleLinear * kSettleLinear ||
-        b.getAngularVelocity().length2() > kSettleAngular * kSettleAngular) {
-      if (b.isActive()) {
-        be->stillSteps = 0;
-        be->woken = false;
-      }
-      continue;
-    }
-    if (++be->stillSteps < (be->woken ? kResettleSteps : kSettleSteps)) continue;
-    // Held where it lies: no mass, no velocity, asleep. Its broadphase group stays, so what
-    // it touches is still found and reported.
-    be->resting = true;
-    b.setLinearVelocity(btVector3(0, 0, 0));
-    b.setAngularVelocity(btVector3(0, 0, 0));
-    b.setGravity(btVector3(0, 0, 0));
-    b.setMassProps(0.f, btVector3(0, 0, 0));
-    b.updateInertiaTensor();
-    b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-    b.forceActivationState(ISLAND_SLEEPING);
+    if (be->mode != BodyMode::Dynamic || be->resting || !be->body->isActive()) continue;
+    const btRigidBody& b = *be->body;
+    if (rule.restsAfterStep(be->still, toVec(b.getLinearVelocity()), toVec(b.getAngularVelocity())))
+      rest(*be);
   }
+}
+
+void BodyRegistry::sleepInPlace(BodyEntry& be, bool moved, const RestRule& rule) {
+  btRigidBody& b = *be.body;
+  const bool asleep = b.getActivationState() == ISLAND_SLEEPING;
+  if (!rule.sleepsInPlace(be.still, moved)) {
+    if (moved && asleep) b.forceActivationState(DISABLE_DEACTIVATION);
+    return;
+  }
+  if (asleep) return;
+  // Still, it pushes nothing.
+  b.setLinearVelocity(btVector3(0, 0, 0));
+  b.setAngularVelocity(btVector3(0, 0, 0));
+  b.forceActivationState(ISLAND_SLEEPING);
+}
+
+namespace {
+
+/// Collects the proxies whose bounds meet a box, but `self`.
+struct ProxiesInBox : btBroadphaseAabbCallback {
+  const btBroadphaseProxy* self;
+  std::vector<btBroadphaseProxy*>& found;
+  ProxiesInBox(const btBroadphaseProxy* s, std::vector<btBroadphaseProxy*>& f)
+      : self(s), found(f) {}
+  bool process(const btBroadphaseProxy* other) override {
+    if (other != self) found.push_back(const_cast<btBroadphaseProxy*>(other));
+    return true;
+  }
+};
+
+bool allowed(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) {
+  return (p0.m_collisionFilterGroup & p1.m_collisionFilterMask) != 0 &&
+         (p1.m_collisionFilterGroup & p0.m_collisionFilterMask) != 0;
+}
+
+/// Adds the pairs of one proxy with every proxy whose bounds meet its own (the pair cache
+/// applies the filter and skips pairs it has).
+struct FindPairs : btBroadphaseAabbCallback {
+  btBroadphaseProxy* proxy;
+  btOverlappingPairCache& cache;
+  FindPairs(btBroadphaseProxy* p, btOverlappingPairCache& c) : proxy(p), cache(c) {}
+  bool process(const btBroadphaseProxy* other) override {
+    if (other != proxy) cache.addOverlappingPair(proxy, const_cast<btBroadphaseProxy*>(other));
+    return true;
+  }
+};
+
+/// Collects the resting bodies whose bounds meet the box, but `self`.
+struct RestingInBox : btBroadphaseAabbCallback {
+  const btBroadphaseProxy* self;
+  std::vector<BodyEntry*>& found;
+  RestingInBox(const btBroadphaseProxy* s, std::vector<BodyEntry*>& f) : self(s), found(f) {}
+  bool process(const btBroadphaseProxy* other) override {
+    if (other == self) return true;
+    auto* o = static_cast<const btCollisionObject*>(other->m_clientObject);
+    if (o && o->getUserIndex() == kTagBody) {
+      auto* be = static_cast<BodyEntry*>(o->getUserPointer());
+      if (be && be->resting) found.push_back(be);
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+void BodyRegistry::rest(BodyEntry& be) {
+  // Held where it lies: no mass, no velocity, asleep.
+  btRigidBody& b = *be.body;
+  be.resting = true;
+  b.setLinearVelocity(btVector3(0, 0, 0));
+  b.setAngularVelocity(btVector3(0, 0, 0));
+  b.setGravity(btVector3(0, 0, 0));
+  b.setMassProps(0.f, btVector3(0, 0, 0));
+  b.updateInertiaTensor();
+  b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+  b.forceActivationState(ISLAND_SLEEPING);
+  // Its pairs with other resting bodies and the static world leave the broadphase; what it
+  // touches among them stays touching until one side wakes. Pairs with anything that moves
+  // stay, so those contacts are still found and reported.
+  btBroadphaseProxy* proxy = b.getBroadphaseHandle();
+  if (!proxy) return;
+  proxy->m_collisionFilterGroup = kGroupResting;
+  proxy->m_collisionFilterMask = groupMask(kGroupResting);
+  // Pairs are made where the broadphase's leaves meet (the world's broadphase is a btDbvt
+  // one): the proxies whose leaves meet this one's are all it may have pairs with.
+  const btDbvtVolume& leaf = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+  nearby_.clear();
+  ProxiesInBox find(proxy, nearby_);
+  world_.getBroadphase()->aabbTest(leaf.Mins(), leaf.Maxs(), find);
+  btOverlappingPairCache& cache = *world_.getBroadphase()->getOverlappingPairCache();
+  for (btBroadphaseProxy* other : nearby_) {
+    if (allowed(*proxy, *other) || !cache.findPair(proxy, other)) continue;
+    contacts_.hold(&b, static_cast<const btCollisionObject*>(other->m_clientObject));
+    cache.removeOverlappingPair(proxy, other, world_.getDispatcher());  // and its manifold
+  }
+}
+
+void BodyRegistry::endRest(BodyEntry& be, bool staysInWorld) {
+  be.resting = false;
+  contacts_.release(be.body);
+  btBroadphaseProxy* proxy = be.body->getBroadphaseHandle();
+  if (!proxy) return;
+  const int g = groupOf(be.mode);
+  proxy->m_collisionFilterGroup = g;
+  proxy->m_collisionFilterMask = groupMask(g);
+  if (!staysInWorld) return;
+  // The broadphase finds pairs only for bounds that move; a body woken where it lies gets its
+  // pairs back at once.
+  FindPairs find(proxy, *world_.getBroadphase()->getOverlappingPairCache());
+  world_.getBroadphase()->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, find);
 }
 
 void BodyRegistry::wake(BodyEntry& be) {
@@ -428,42 +527,44 @@ void BodyRegistry::wake(BodyEntry& be) {
   be.rb->pendingVelocity_ = Vec3(0.f);
   be.rb->pendingAngular_ = Vec3(0.f);
   configureBody(be, true);
-  be.woken = true;
+  be.still.woken = true;
 }
 
 void BodyRegistry::wakeAround(const btCollisionObject& o) {
   const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
   if (!proxy) return;
-  const btBroadphasePairArray& pairs =
-      world_.getBroadphase()->getOverlappingPairCache()->getOverlappingPairArray();
-  for (int i = 0; i < pairs.size(); ++i) {
-    const btBroadphasePair& p = pairs[i];
-    const btBroadphaseProxy* other =
-        p.m_pProxy0 == proxy ? p.m_pProxy1 : (p.m_pProxy1 == proxy ? p.m_pProxy0 : nullptr);
-    if (!other) continue;
-    if (BodyEntry* r = restingBody(static_cast<const btCollisionObject*>(other->m_clientObject)))
-      wake(*r);
-  }
+  // By bounds, not by pairs: a resting body has no pairs with other resting ones.
+  toWake_.clear();
+  RestingInBox find(proxy, toWake_);
+  world_.getBroadphase()->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, find);
+  for (BodyEntry* be : toWake_) wake(*be);
 }
 
-void BodyRegistry::wakeStirred(const ContactTracker& contacts) {
+void BodyRegistry::wakeStirred(const RestRule& rule) {
   const btBroadphasePairArray& pairs =
       world_.getBroadphase()->getOverlappingPairCache()->getOverlappingPairArray();
+  // Collected first: waking gives a body pairs, which changes the array.
+  toWake_.clear();
   for (int i = 0; i < pairs.size(); ++i) {
-    const auto* o0 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-    const auto* o1 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-    BodyEntry* r0 = restingBody(o0);
-    BodyEntry* r1 = restingBody(o1);
-    const btCollisionObject* other = r0 && !r1 ? o1 : (r1 && !r0 ? o0 : nullptr);
-    if (!other || !stirs(other)) continue;
-    // A moving dynamic body wakes what its bounds (which reach as far as it moves in the step)
-    // meet, so that it meets a body and not an obstacle. Something moved by code wakes it only
-    // once they touch: for one step it passes into the resting body, which then gives way.
-    // Woken by bounds alone, a carpet of resting bodies would wake wherever a pedestrian walks
-    // over it, and never rest.
-    if (other->isKinematicObject() && !contacts.touched(o0, o1)) continue;
-    wake(r0 ? *r0 : *r1);
+    // Resting bodies are told by their group, without reaching their records.
+    const btBroadphaseProxy* p0 = pairs[i].m_pProxy0;
+    const btBroadphaseProxy* p1 = pairs[i].m_pProxy1;
+    const bool resting0 = p0->m_collisionFilterGroup == kGroupResting;
+    if (resting0 == (p1->m_collisionFilterGroup == kGroupResting)) continue;
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    BodyEntry* r0 = resting0 ? restingBody(o0) : nullptr;
+    BodyEntry* r1 = resting0 ? nullptr : restingBody(o1);
+    const btCollisionObject* other = resting0 ? o1 : o0;
+    if (!r0 && !r1) continue;
+    const Stirrer kind = stirrerOf(other);
+    if (kind == Stirrer::None) continue;
+    const auto* b = btRigidBody::upcast(other);
+    const bool touching = kind == Stirrer::ByCode && contacts_.touched(o0, o1);
+    if (rule.wakes(kind, toVec(b->getLinearVelocity()), toVec(b->getAngularVelocity()), touching))
+      toWake_.push_back(r0 ? r0 : r1);
   }
+  for (BodyEntry* be : toWake_) wake(*be);
 }
 
 void BodyRegistry::releaseCollider(Collider& c) {

@@ -25,17 +25,18 @@ PhysicsWorld::Impl::Impl(Scene& s)
       broadphase(),
       solver(),
       world(&dispatcher, &broadphase, &solver, &config),
-      registry(world) {
+      registry(world, contacts) {
   world.setGravity(toBt(registry.gravity));
   // Static objects never need their bounds refreshed; moved ones are active and refreshed.
   world.setForceUpdateAllAabbs(false);
 }
 
-void PhysicsWorld::Impl::syncBeforeStep() {
+void PhysicsWorld::Impl::syncBeforeStep(const RestRule& rule) {
   for (BodyEntry* be : registry.bodies) {
     GameObject& obj = be->rb->gameObject();
+    const std::uint64_t sig = chainSig(&obj.transform(), nullptr);
     // A resting body moved by code (or rebuilt) is simulated again from where it is put.
-    if (be->resting && chainSig(&obj.transform(), nullptr) != be->sig) {
+    if (be->resting && sig != be->sig) {
       registry.wakeAround(*be->body);
       registry.wake(*be);
     }
@@ -50,7 +51,6 @@ void PhysicsWorld::Impl::syncBeforeStep() {
       for (ColliderEntry* t : be->triggers)
         if (chainSig(&t->collider->transform(), &obj.transform()) != t->sig) rebuild = true;
     }
-    const std::uint64_t sig = chainSig(&obj.transform(), nullptr);
     const bool moved = sig != be->sig || rebuild;
     if (sig != be->sig) {
       // Moved by code: whatever rested on it must not hang where it was.
@@ -82,19 +82,7 @@ void PhysicsWorld::Impl::syncBeforeStep() {
       if (be->mode == BodyMode::Dynamic) be->body->activate(true);
     }
     be->placed = false;
-    if (be->mode != BodyMode::Dynamic) {
-      // A kinematic or all-frozen body left in place for two steps sleeps: Bullet skips it, and
-      // its pairs with other sleepers, until code moves it again. Still, it pushes nothing.
-      btRigidBody& b = *be->body;
-      if (moved) {
-        be->stillSteps = 0;
-        if (b.getActivationState() == ISLAND_SLEEPING) b.forceActivationState(DISABLE_DEACTIVATION);
-      } else if (++be->stillSteps >= 2 && b.getActivationState() != ISLAND_SLEEPING) {
-        b.setLinearVelocity(btVector3(0, 0, 0));
-        b.setAngularVelocity(btVector3(0, 0, 0));
-        b.forceActivationState(ISLAND_SLEEPING);
-      }
-    }
+    if (be->mode != BodyMode::Dynamic) registry.sleepInPlace(*be, moved, rule);
   }
   // Triggers follow their bodies.
   for (ColliderEntry* t : registry.triggers)
@@ -113,6 +101,7 @@ void PhysicsWorld::Impl::syncBeforeStep() {
     if (!e->moved) {
       // First move: from now on it is a kinematic object, tested against more groups.
       e->moved = true;
+      contacts.release(e->object);  // its pairs with resting bodies are tested again
       world.removeRigidBody(e->object);
       registry.addOwnObject(*e, nullptr);
     }
@@ -136,13 +125,15 @@ void PhysicsWorld::Impl::writeBackAfterStep() {
 }
 
 void PhysicsWorld::Impl::step() {
-  syncBeforeStep();
-  registry.wakeStirred(contacts);
-  world.stepSimulation(fixedStep, 0);
+  const RestRule rule(settings);
+  syncBeforeStep(rule);
+  registry.wakeStirred(rule);
+  world.stepSimulation(settings.fixedStep, 0);
   ++steps;
   writeBackAfterStep();
-  registry.settle();
   contacts.collect(dispatcher);
+  // After the contacts: a body that rests now leaves its pairs with what it touches held.
+  registry.settle(rule);
   deliver();
 }
 
@@ -197,7 +188,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, std::
 }
 
 void PhysicsWorld::backendStep() {
-  impl_->world.stepSimulation(impl_->fixedStep, 0);
+  impl_->world.stepSimulation(impl_->settings.fixedStep, 0);
 }
 
 std::uint64_t PhysicsWorld::steps() const {
@@ -210,17 +201,18 @@ std::uint64_t PhysicsWorld::backendHeapAllocations() {
 
 void PhysicsWorld::physicsPhase(Scene&, float dt) {
   Impl& w = *impl_;
+  const float fixedStep = settings.fixedStep;
   if (!(fixedStep > 0.f) || !(dt > 0.f)) return;
   if (gravity != w.registry.gravity) {
     w.registry.gravity = gravity;
     w.world.setGravity(toBt(gravity));
     for (BodyEntry* be : w.registry.bodies) w.registry.applyGravity(*be);
   }
-  w.fixedStep = fixedStep;
+  w.settings = settings;
   w.accumulator += static_cast<double>(dt);
   const double stepLen = static_cast<double>(fixedStep);
   int done = 0;
-  while (timeReached(w.accumulator, stepLen) && done < maxStepsPerFrame) {
+  while (timeReached(w.accumulator, stepLen) && done < settings.maxStepsPerFrame) {
     w.accumulator -= stepLen;
     w.step();
     ++done;

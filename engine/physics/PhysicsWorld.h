@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/RayHit.h"
 #include "engine/scene/SceneSystem.h"
 
@@ -17,8 +18,8 @@ class Scene;
 /// The scene's physics (Bullet inside), created by the first collider or body of a scene.
 ///
 /// Stepping: physicsPhase() adds the frame time to an accumulator and runs one fixed step of
-/// `fixedStep` seconds for each whole step due, at most `maxStepsPerFrame` a frame (a longer
-/// backlog is dropped, keeping the fraction of a step). Each step:
+/// `settings.fixedStep` seconds for each whole step due, at most `settings.maxStepsPerFrame` a
+/// frame (a longer backlog is dropped, keeping the fraction of a step). Each step:
 ///   1. objects moved by code are copied into the physics world: colliders without a body,
 ///      kinematic bodies and all-frozen dynamic bodies take the world pose (and scale) of their
 ///      Transform, only when it has changed since the last step; a dynamic body whose Transform
@@ -63,10 +64,8 @@ class PhysicsWorld : public SceneSystem {
 
   /// Acceleration of bodies that use gravity (m/s^2).
   Vec3 gravity{0.f, -9.81f, 0.f};
-  /// Length of one physics step (s).
-  float fixedStep = 0.02f;
-  /// Most steps run in one frame.
-  int maxStepsPerFrame = 5;
+  /// Step length, steps a frame, and when bodies rest and wake; read at each frame.
+  PhysicsSettings settings;
 
   /// Nearest hit along the ray within maxDistance against colliders whose object's layer is in
   /// layerMask (bit n = layer n); triggers are hit too. False when nothing is hit (also for a

@@ -33,21 +33,25 @@ int groupMask(int g) {
   constexpr int kBodies = kGroupDynamic | kGroupFrozen;  // non-kinematic bodies
   constexpr int kTriggers = kGroupTriggerBody | kGroupTriggerStatic | kGroupTriggerMoved;
   // Solid pairs need a non-kinematic body; trigger pairs need a trigger and at least one side
-  // that is a body or moved by code.
+  // that is a body or moved by code. A resting body pairs as a dynamic one, except with other
+  // resting bodies and the static world: those pairs keep their state while both lie still.
   switch (g) {
     case kGroupDynamic:
     case kGroupFrozen:
-      return kBodies | kGroupKinematic | kGroupStatic | kGroupMoved | kTriggers;
+      return kBodies | kGroupResting | kGroupKinematic | kGroupStatic | kGroupMoved | kTriggers;
+    case kGroupResting:
+      return kBodies | kGroupKinematic | kGroupMoved | kTriggers;
     case kGroupKinematic:
     case kGroupMoved:
-      return kBodies | kTriggers;
+      return kBodies | kGroupResting | kTriggers;
     case kGroupStatic:
       return kBodies | kGroupTriggerBody | kGroupTriggerMoved;
     case kGroupTriggerBody:
     case kGroupTriggerMoved:
-      return kBodies | kGroupKinematic | kGroupStatic | kGroupMoved | kTriggers;
+      return kBodies | kGroupResting | kGroupKinematic | kGroupStatic | kGroupMoved | kTriggers;
     case kGroupTriggerStatic:
-      return kBodies | kGroupKinematic | kGroupMoved | kGroupTriggerBody | kGroupTriggerMoved;
+      return kBodies | kGroupResting | kGroupKinematic | kGroupMoved | kGroupTriggerBody |
+             kGroupTriggerMoved;
     default:
       return 0;
   }
@@ -156,15 +160,6 @@ int groupOf(const ColliderEntry& e) {
 
 Vec3 factorOf(int c, int x, int y, int z) {
   return Vec3((c & x) ? 0.f : 1.f, (c & y) ? 0.f : 1.f, (c & z) ? 0.f : 1.f);
-}
-
-ColliderEntry* colliderOf(const btCollisionObject* o, int index) {
-  if (o->getUserIndex() == kTagCollider) return static_cast<ColliderEntry*>(o->getUserPointer());
-  if (o->getUserIndex() != kTagBody) return nullptr;
-  auto* be = static_cast<BodyEntry*>(o->getUserPointer());
-  if (index >= 0 && static_cast<std::size_t>(index) < be->children.size())
-    return be->children[static_cast<std::size_t>(index)];
-  return be->children.size() == 1 ? be->children[0] : nullptr;
 }
 
 }  // namespace eng::physics_detail

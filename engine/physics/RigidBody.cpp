@@ -148,7 +148,7 @@ void RigidBody::addTorque(Vec3 torque, ForceMode mode) {
     case ForceMode::Acceleration:
       // The same change of spin as the acceleration held for one step.
       b->setAngularVelocity(b->getAngularVelocity() +
-                            t * b->getAngularFactor() * btScalar(world_->fixedStep));
+                            t * b->getAngularFactor() * btScalar(world_->settings.fixedStep));
       break;
   }
 }

@@ -6,6 +6,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/BulletCommon.h"
 #include "engine/physics/detail/ColliderEntry.h"
+#include "engine/physics/detail/RestRule.h"
 
 namespace eng::physics_detail {
 
@@ -46,13 +47,12 @@ struct BodyEntry {
   float drag = 0.f;
   float angularDrag = 0.f;
   int listIndex = -1;
-  /// A settled dynamic body taken out of the solver: held in place as a sleeping kinematic
-  /// object until something stirs it (see BodyRegistry::settle).
+  /// A settled dynamic body taken out of the solver and out of the broadphase pairs with
+  /// other resting bodies and the static world: held in place as a sleeping kinematic object
+  /// until something stirs it (see BodyRegistry::settle).
   bool resting = false;
-  /// Consecutive steps the body has been nearly still.
-  int stillSteps = 0;
-  /// Woken from rest and not moved since: it rests again after fewer still steps.
-  bool woken = false;
+  /// Quiet steps towards rest (dynamic) or sleep in place (kinematic, all-frozen).
+  StillCount still;
 };
 
 }  // namespace eng::physics_detail

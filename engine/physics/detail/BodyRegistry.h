@@ -6,6 +6,7 @@
 #include "engine/physics/detail/BodyEntry.h"
 #include "engine/physics/detail/BulletCommon.h"
 #include "engine/physics/detail/ColliderEntry.h"
+#include "engine/physics/detail/RestRule.h"
 
 namespace eng {
 class Collider;
@@ -23,7 +24,8 @@ class ContactTracker;
 /// the world.
 class BodyRegistry {
  public:
-  explicit BodyRegistry(btDiscreteDynamicsWorld& world);
+  /// `contacts` keeps the touching state of the pairs that resting bodies leave.
+  BodyRegistry(btDiscreteDynamicsWorld& world, ContactTracker& contacts);
   /// Takes whatever is still in the world out of it (components normally release first).
   ~BodyRegistry();
   BodyRegistry(const BodyRegistry&) = delete;
@@ -56,26 +58,26 @@ class BodyRegistry {
   /// The body's gravity: the world's when it is dynamic and uses gravity, else none.
   void applyGravity(BodyEntry& be);
 
-  /// Once per step, after the step: a dynamic body that has been nearly still for
-  /// kSettleSteps steps rests, out of the solver and the islands, so that a pile of settled
-  /// bodies costs nothing while new ones keep landing on it.
-  void settle();
-  /// Once per step, before the step: every resting body is woken whose bounds meet a dynamic
-  /// body faster than kStirLinear, or that touches a moving kinematic body or collider moved by
-  /// code (as `contacts` found after the last step).
-  void wakeStirred(const ContactTracker& contacts);
+  // Resting and waking. What counts as still, how long before rest and what stirs a resting
+  // body is decided by RestRule alone; these apply it.
+
+  /// Once per step, after the contacts are collected: a dynamic body nearly still for the
+  /// rule's time rests, out of the solver and the islands and out of the broadphase pairs with
+  /// other resting bodies and the static world, so that a pile of settled bodies costs nothing
+  /// while new ones keep landing on it. What it touched stays touching.
+  void settle(const RestRule& rule);
+  /// Once per step, before it, for a kinematic or all-frozen body: `moved` says whether code
+  /// moved it since the last step. Left in place for the rule's time it sleeps (the backend
+  /// skips it and its pairs with other sleepers) until code moves it again.
+  void sleepInPlace(BodyEntry& be, bool moved, const RestRule& rule);
+  /// Once per step, before the step: every resting body is woken that a body meets in a way
+  /// the rule says stirs it (bounds met by a fast dynamic body; a touch, as the contacts found
+  /// after the last step, by a body or collider moved by code).
+  void wakeStirred(const RestRule& rule);
   /// Turns a resting body back into a simulated one, still, where it lies.
   void wake(BodyEntry& be);
-  /// Wakes every resting body whose bounds meet `o` (it is about to leave or jump).
+  /// Wakes every resting body whose bounds meet those of `o` (it is about to leave or jump).
   void wakeAround(const btCollisionObject& o);
-  static constexpr int kSettleSteps = 10;
-  /// A body woken from rest that has not moved since rests again after this many still steps.
-  static constexpr int kResettleSteps = 3;
-  static constexpr float kSettleLinear = 0.08f;   ///< metres per second
-  static constexpr float kSettleAngular = 0.15f;  ///< radians per second
-  /// A dynamic body wakes a resting one only when moving faster than this: slower, it meets
-  /// the resting body as an obstacle (a pile is not stirred by its own settling).
-  static constexpr float kStirLinear = 0.3f;  ///< metres per second
 
   Vec3 gravity{0.f, -9.81f, 0.f};
   std::vector<BodyEntry*> bodies;          ///< in the world
@@ -93,9 +95,17 @@ class BodyRegistry {
 
   /// The resting body behind a Bullet object, or nullptr.
   static BodyEntry* restingBody(const btCollisionObject* o);
-  /// Whether `o` can push a resting body it touches.
-  bool stirs(const btCollisionObject* o) const;
+  /// What `o` is to a resting body it meets.
+  static Stirrer stirrerOf(const btCollisionObject* o);
+  void rest(BodyEntry& be);
+  /// Undoes the rest of `be`: its broadphase group comes back and, when `staysInWorld`, so do
+  /// its pairs with resting bodies and the static world; its held pairs are released.
+  void endRest(BodyEntry& be, bool staysInWorld);
+
   btDiscreteDynamicsWorld& world_;
+  ContactTracker& contacts_;
+  std::vector<BodyEntry*> toWake_;          ///< scratch of wakeStirred() and wakeAround()
+  std::vector<btBroadphaseProxy*> nearby_;  ///< scratch of rest()
   std::uint32_t nextId_ = 1;
 };
 

@@ -46,6 +46,9 @@ enum Group : int {
   kGroupTriggerBody = 1 << 5,    ///< trigger belonging to a body
   kGroupTriggerStatic = 1 << 6,  ///< trigger without a body, never moved
   kGroupTriggerMoved = 1 << 7,   ///< trigger without a body, moved by code
+  /// solid shapes of a resting dynamic body: no pairs with other resting bodies or the static
+  /// world, so neither the backend nor the contact tracker walks a settled pile
+  kGroupResting = 1 << 8,
 };
 
 /// The groups a member of `group` must pair with.

@@ -7,6 +7,7 @@
 #include "engine/physics/detail/BodyRegistry.h"
 #include "engine/physics/detail/BulletCommon.h"
 #include "engine/physics/detail/ContactTracker.h"
+#include "engine/physics/detail/RestRule.h"
 
 namespace eng {
 
@@ -26,16 +27,17 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world;
+  physics_detail::ContactTracker contacts;
   // After the world: takes what is left out of it before the world goes.
   physics_detail::BodyRegistry registry;
-  physics_detail::ContactTracker contacts;
 
-  float fixedStep = 0.02f;
+  /// The settings of the current frame, copied from PhysicsWorld::settings.
+  PhysicsSettings settings;
   double accumulator = 0.0;
   std::uint64_t steps = 0;
 
  private:
-  void syncBeforeStep();
+  void syncBeforeStep(const physics_detail::RestRule& rule);
   void writeBackAfterStep();
   void deliver();
 };

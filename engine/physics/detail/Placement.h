@@ -44,6 +44,25 @@ Vec3 factorOf(int c, int x, int y, int z);
 
 /// The collider record behind a Bullet object and, for a body, the compound child `index`
 /// (the only child when the index is unknown); nullptr for anything else.
-ColliderEntry* colliderOf(const btCollisionObject* o, int index);
+/// The id of the one collider behind a Bullet object (a collider's own object, or a body with
+/// a single solid collider), kept in the object's second user index so that the contact
+/// tracker finds it without reaching the records; 0 when there is none or several.
+inline void setSoleColliderId(btCollisionObject& o, std::uint32_t id) {
+  o.setUserIndex2(id <= 0x7FFFFFFFu ? static_cast<int>(id) : 0);
+}
+inline std::uint32_t soleColliderId(const btCollisionObject& o) {
+  const int id = o.getUserIndex2();
+  return id > 0 ? static_cast<std::uint32_t>(id) : 0u;
+}
+
+/// Inline: asked for every manifold point after each step.
+inline ColliderEntry* colliderOf(const btCollisionObject* o, int index) {
+  if (o->getUserIndex() == kTagCollider) return static_cast<ColliderEntry*>(o->getUserPointer());
+  if (o->getUserIndex() != kTagBody) return nullptr;
+  auto* be = static_cast<BodyEntry*>(o->getUserPointer());
+  if (index >= 0 && static_cast<std::size_t>(index) < be->children.size())
+    return be->children[static_cast<std::size_t>(index)];
+  return be->children.size() == 1 ? be->children[0] : nullptr;
+}
 
 }  // namespace eng::physics_detail

@@ -43,6 +43,35 @@ TEST(Contact, BeginReachesBothSidesOnceWithPointOnTheTouchingFace) {
   EXPECT_LT(f.relativeVelocity.y, -4.f);
 }
 
+// A ball without gravity flies at 5 m/s into a wall, placed 5 cm clear of it after step 10
+// and 5 cm into it after step 11. Contacts are found at the start of a step, from the poses the
+// previous one left: step 12 finds this one, and its frame reports it, whatever the frame time.
+TEST(Contact, BeginsOnTheFrameOfTheStepThatFindsTheTouch) {
+  struct Case {
+    float frameTime;
+    std::uint64_t frame;  // the frame that runs step 12
+    std::uint64_t steps;  // steps run by the end of that frame
+  } cases[] = {{0.02f, 12, 12}, {0.04f, 6, 12}, {0.1f, 3, 15}, {1.f / 60.f, 15, 12}};
+  constexpr float kSpeed = 5.f, kStep = 0.02f, kRadius = 0.5f;
+  // The wall's face is at x = -0.5; after n steps the ball's centre is at x0 + v n h.
+  const float x0 = -0.5f - kRadius + 0.05f - kSpeed * kStep * 11.f;
+  for (const Case& c : cases) {
+    PhysicsRig r(c.frameTime);
+    auto& wall = r.box("wall", Vec3(0, 0, 0), Vec3(1, 4, 4));
+    auto& ball = r.sphere("ball", Vec3(x0, 0, 0), kRadius);
+    auto& rb = PhysicsRig::body(ball);
+    rb.setUseGravity(false);
+    rb.setVelocity(Vec3(kSpeed, 0, 0));
+    auto& seen = PhysicsRig::rec(wall);
+    r.ts.awake();
+    r.ts.runUntil([&] { return !seen.hits.empty(); }, 1.0);
+    ASSERT_EQ(seen.hits.size(), 1u) << c.frameTime;
+    EXPECT_EQ(seen.hits[0].frame, c.frame) << c.frameTime;
+    EXPECT_EQ(r.world().steps(), c.steps) << c.frameTime;
+    EXPECT_NEAR(seen.hits[0].c.relativeVelocity.x, kSpeed, 1e-3f) << c.frameTime;
+  }
+}
+
 enum class Kind { Static, Kinematic, Frozen };
 
 struct PairCase {

@@ -1,6 +1,6 @@
 #pragma once
 // A small physics scene for tests: static boxes, spheres, bodies and recorders of what the
-// physics world delivers, stepped one physics step per frame.
+// physics world delivers, stepped by frames of a chosen length (one physics step by default).
 #include <string>
 #include <vector>
 
@@ -31,7 +31,8 @@ struct Recorder : eng::Component {
 
 struct PhysicsRig {
   TestScene ts;
-  PhysicsRig() { ts.dt = 0.02f; }  // one physics step per frame
+  /// Frames of `frameTime` seconds; the default is one physics step a frame.
+  explicit PhysicsRig(float frameTime = 0.02f) { ts.dt = frameTime; }
 
   eng::PhysicsWorld& world() { return ts.scene.system<eng::PhysicsWorld>(); }
 

@@ -100,6 +100,51 @@ TEST(Resting, WhatTouchesARestingBodyMovesItAndWhatOnlyPassesByLeavesItExactlyWh
   }
 }
 
+// Resting bodies have no broadphase pairs with each other or the floor; what they touched
+// still counts as touching, so a pile that wakes and settles again reports nothing new.
+TEST(Resting, TouchingPairsOfAPileThatWakesWhereItLiesBeginNoMore) {
+  struct Case {
+    const char* what;
+    void (*act)(Pile&);
+  } cases[] = {
+      {"the upper box is nudged",
+       [](Pile& p) {
+         p.upper->getComponent<eng::RigidBody>()->addForce(Vec3(0.f),
+                                                           eng::ForceMode::VelocityChange);
+       }},
+      {"the lower box is nudged",
+       [](Pile& p) {
+         p.lower->getComponent<eng::RigidBody>()->addForce(Vec3(0.f),
+                                                           eng::ForceMode::VelocityChange);
+       }},
+      {"both are nudged, again and again",
+       [](Pile& p) {
+         for (int i = 0; i < 5; ++i) {
+           for (eng::GameObject* o : {p.lower, p.upper})
+             o->getComponent<eng::RigidBody>()->addForce(Vec3(0.f), eng::ForceMode::VelocityChange);
+           p.ts.simulate(0.5);
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    Pile p;
+    auto& lowerSeen = p.rec(*p.lower);
+    auto& upperSeen = p.rec(*p.upper);
+    c.act(p);
+    p.ts.simulate(2.0);
+    EXPECT_TRUE(lowerSeen.hits.empty()) << c.what;
+    EXPECT_TRUE(upperSeen.hits.empty()) << c.what;
+    EXPECT_NEAR(p.upper->transform().position().y, 1.5f, 0.05f) << c.what;
+  }
+  // Lifted off and dropped back, the upper box lands on the lower one: a new beginning.
+  Pile p;
+  auto& upperSeen = p.rec(*p.upper);
+  p.upper->transform().setPosition(Vec3(0, 3.f, 0));
+  p.ts.simulate(2.0);
+  ASSERT_EQ(upperSeen.hits.size(), 1u);
+  EXPECT_EQ(upperSeen.hits[0].c.gameObject, p.lower);
+}
+
 TEST(Resting, AKinematicBodyWalkingIntoARestingOneMeetsItAndPushesIt) {
   Pile p;
   auto& walker = p.box("walker", Vec3(-3, 0.5f, 0), Vec3(1));

@@ -49,15 +49,17 @@ class FixedStepTest : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(FixedStepTest, StepsDueForTheFrameTimeAtMostFiveAFrame) {
   const StepCase c = GetParam();
-  PhysicsRig r;
-  r.ts.dt = c.dt;
+  PhysicsRig r(c.dt);
   auto& ball = r.sphere("ball", Vec3(0, 100, 0));
   auto& rb = PhysicsRig::body(ball);
   r.ts.awake();
   r.ts.step(c.frames);
   EXPECT_EQ(r.world().steps(), c.steps);
-  // Free fall for that many steps, whatever the game clock says.
-  EXPECT_NEAR(rb.velocity().y, -9.81f * 0.02f * static_cast<float>(c.steps), 1e-3f);
+  // Free fall for that many steps, whatever the game clock says: v = -g n h,
+  // y = 100 - g h^2 n (n + 1) / 2 with h = 0.02.
+  const float n = static_cast<float>(c.steps);
+  EXPECT_NEAR(rb.velocity().y, -9.81f * 0.02f * n, 1e-3f);
+  EXPECT_NEAR(ball.transform().position().y, 100.f - 9.81f * 0.0004f * n * (n + 1.f) / 2.f, 2e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FixedStepTest,

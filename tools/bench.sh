@@ -38,7 +38,7 @@ for rec in d.get("sounds", {}).values():
 json.dump(d, open(sys.argv[1], "w"))
 PY
 echo "bench: running two benchmark programs and bot plays of 600 s and 2400 s" \
-     "(about 2.5 minutes on two cores)..." >&2
+     "(about two minutes)..." >&2
 build/release/bench/bench_busy_frame --benchmark_filter='BM_BusyFrame$|BM_BusyFrameBackendStep' \
   --benchmark_format=json >"$out/busy.json" 2>/dev/null
 CASHLAP_SILENT_SCENE="$out/silent.json" build/release/bench/bench_bot_level \

@@ -7,10 +7,13 @@ level as the saved progress), lets the bot take the start screen and play the le
 reads the outcome from the event trace: cleared or failed, the public temper over the level
 (time-weighted mean and peak), laps, crashes and the time to failure.
 
-    tools/balance.py [--seeds N] [--jobs N] [--scene FILE] [--out DIR] [--kinds careful,random]
+    tools/balance.py [--seeds N] [--jobs N] [--scene FILE] [--out DIR | --docs]
+                     [--kinds careful,random]
 
 Writes DIR/balance.csv (one row per level and bot kind), DIR/balance-runs.csv (one row per run)
-and DIR/balance.png. Exit status: 0 done, 2 bad arguments, 3 the game could not be run.
+and DIR/balance.png; DIR is build/balance unless --out names another folder, or --docs asks for
+docs/ (the copies kept in the repository). Exit status: 0 done, 2 bad arguments, 3 the game
+could not be run.
 """
 import argparse
 import concurrent.futures
@@ -212,18 +215,33 @@ def chart(path, rows, levels, kinds, seeds):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--seeds", type=int, default=20)
-    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
-    ap.add_argument("--scene", default=os.path.join(ROOT, "content", "scene.json"))
-    ap.add_argument("--out", default=os.path.join(ROOT, "docs"))
-    ap.add_argument("--kinds", default="careful,random")
-    ap.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "app", "cashlap"))
-    ap.add_argument("--no-chart", action="store_true")
+    ap = argparse.ArgumentParser(
+        description=__doc__.split("\n\n    tools/")[0],
+        epilog=__doc__[__doc__.index("Writes DIR"):],
+        formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--seeds", type=int, default=20, help="seeds per level and bot (default 20)")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2,
+                    help="games run at once (default: the number of CPUs)")
+    ap.add_argument("--scene", default=os.path.join(ROOT, "content", "scene.json"),
+                    help="the scene file to play (default content/scene.json)")
+    where = ap.add_mutually_exclusive_group()
+    where.add_argument("--out", metavar="DIR", help="an existing folder for the report")
+    where.add_argument("--docs", action="store_true",
+                       help="write the report into docs/, over the committed copies")
+    ap.add_argument("--kinds", default="careful,random",
+                    help="bot kinds, comma-separated (default careful,random)")
+    ap.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "app", "cashlap"),
+                    help="the game program (default build/release/app/cashlap)")
+    ap.add_argument("--no-chart", action="store_true", help="write the CSV files only")
     try:
         a = ap.parse_args()
     except SystemExit as e:
         sys.exit(0 if e.code == 0 else 2)
+    if a.docs:
+        a.out = os.path.join(ROOT, "docs")
+    elif a.out is None:
+        a.out = os.path.join(ROOT, "build", "balance")
+        os.makedirs(a.out, exist_ok=True)
     kinds = [k for k in a.kinds.split(",") if k]
     if a.seeds < 1 or a.jobs < 1 or not kinds or any(k not in ("careful", "random") for k in kinds):
         fail(2, "--seeds and --jobs want 1 or more, --kinds careful and/or random")

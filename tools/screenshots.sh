@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# Renders the screenshots kept in docs/screenshots/ (offscreen, no display needed): the start
+# Renders the screenshots (offscreen, no display needed) into build/screenshots/, or with --docs
+# into docs/screenshots/ over the committed copies, or with --out DIR into DIR: the start
 # screen, a level of each traffic mode in play, the traffic light in each phase, the cleared,
 # failure and all-complete screens, and a phone-shaped window with a notch-sized safe area.
 # Each picture is one fixed-step run of the game with a given seed, saved level and player,
 # so the same build gives the same pictures.
 set -euo pipefail
+caller=$PWD
 cd "$(dirname "$0")/.."
+out=build/screenshots
+case "${1:-}" in
+  "") ;;
+  --docs) out=docs/screenshots ;;
+  --out)
+    [ -n "${2:-}" ] || { echo "screenshots.sh: --out wants a folder" >&2; exit 2; }
+    case "$2" in /*) out=$2 ;; *) out="$caller/$2" ;; esac ;;
+  *) echo "usage: tools/screenshots.sh [--docs | --out DIR]" >&2; exit 2 ;;
+esac
 ./tools/deps.sh
 if [ ! -f build/release/build.ninja ]; then
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build build/release --target cashlap
-out=docs/screenshots
 mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

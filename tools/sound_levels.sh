@@ -6,7 +6,16 @@
 #                                           sets each recipe's gain; then regenerates the scene
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v sox >/dev/null || { echo "sound_levels: sox is not installed (apt-get install sox)" >&2; exit 2; }
+./tools/deps.sh >&2
+# sox measures the clips; installed as tools/deps.sh installs the rest (as root directly,
+# through sudo otherwise), only when missing.
+if ! dpkg -s sox >/dev/null 2>&1; then
+  echo "Installing: sox" >&2
+  if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    sox >&2
+fi
 if [ ! -f build/release/build.ninja ]; then
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi

@@ -1,6 +1,7 @@
 #include "engine/load/detail/AssetSections.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include "engine/audio/Synth.h"
 #include "engine/load/SceneLoader.h"
 #include "engine/load/detail/LoadMessages.h"
+#include "engine/load/detail/WorkLimits.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteImage.h"
 #include "engine/scene/Scene.h"
@@ -132,6 +134,7 @@ void readCurves(LoadContext& ctx, const Json& s) {
 
 void readSounds(LoadContext& ctx, const Json& s) {
   std::size_t samples = 0;
+  double voiceSamples = 0.0;
   for (auto it = s.begin(); it != s.end(); ++it) {
     const std::string p = keyPath("$.sounds", it.key());
     SoundRecipe r = readRecipe(ctx, it.value(), p);
@@ -145,6 +148,19 @@ void readSounds(LoadContext& ctx, const Json& s) {
       }
       ctx.fail(p, "bad sound recipe: " + why);
     }
+    // The synthesiser's work grows with notes x voices x length x repeats, far past the
+    // samples the clip holds: bound it per recipe and for the scene.
+    const double work = recipeVoiceSamples(r);
+    if (work > kSceneMaxRecipeVoiceSamples)
+      ctx.fail(p, "bad sound recipe: its notes ask for " + std::to_string(std::llround(work)) +
+                      " voice samples (length x chord voices x repeats x sampleRate); the "
+                      "limit is " +
+                      std::to_string(std::llround(kSceneMaxRecipeVoiceSamples)));
+    voiceSamples += work;
+    if (voiceSamples > kSceneMaxVoiceSamples)
+      ctx.fail(p, "the sounds of this scene would ask for more than " +
+                      std::to_string(std::llround(kSceneMaxVoiceSamples)) +
+                      " voice samples together");
     const double length = recipeLength(r);
     if (length * r.sampleRate + static_cast<double>(samples) >
         static_cast<double>(kSceneMaxSoundSamples))

@@ -11,6 +11,7 @@
 #include "engine/load/detail/FieldReader.h"
 #include "engine/load/detail/JsonDocument.h"
 #include "engine/load/detail/LoadMessages.h"
+#include "engine/load/detail/WorkLimits.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace eng {
@@ -397,6 +398,7 @@ class SceneBuilder {
       r.setSelf(&c);
       c.describe(r);
       r.checkAllUsed();
+      load::checkWorkLimits(ctx_, c, m.fields);
       pending_.push_back(Pending{&c, &obj, std::move(m.fields), what, ctx_.note});
     }
   }

@@ -28,6 +28,18 @@ inline constexpr std::size_t kSceneMaxListItems = 100000;
 /// Most samples all synthesised sounds of one scene may hold together (about 25 minutes at
 /// 22050 Hz).
 inline constexpr std::size_t kSceneMaxSoundSamples = std::size_t{32} << 20;
+/// Most voice samples one sound recipe may ask the synthesiser for: each note counts its
+/// length times its chord's voices (one for a plain note) times the repeats that sound it.
+inline constexpr double kSceneMaxRecipeVoiceSamples = double(std::size_t{1} << 25);
+/// Most voice samples all the recipes of one scene may ask for together.
+inline constexpr double kSceneMaxVoiceSamples = double(std::size_t{1} << 27);
+/// Most particles one ParticleEffect may have alive at once: `count` for a burst, `count`
+/// times the cycles of `duration` a particle's `lifetime` spans for a loop.
+inline constexpr double kSceneMaxParticles = 10000;
+/// Most characters (UTF-8 sequences) in the text of one label.
+inline constexpr std::size_t kSceneMaxLabelChars = 4096;
+/// Most parts one Model may have.
+inline constexpr std::size_t kSceneMaxModelParts = 1024;
 
 /// How a scene is set up around the file's contents.
 struct SceneSetup {

@@ -1,5 +1,6 @@
 #include "engine/platform/Prefs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,34 +55,6 @@ bool makeFolders(const std::string& dir) {
     return false;
   }
   return true;
-}
-
-bool writeAll(int fd, const std::string& data) {
-  const char* p = data.data();
-  std::size_t left = data.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool fsyncFolder(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  int rc;
-  do {
-    rc = ::fsync(fd);
-  } while (rc != 0 && errno == EINTR);
-  const int saved = errno;
-  ::close(fd);
-  errno = saved;
-  return rc == 0;
 }
 
 bool exists(const std::string& path) {
@@ -154,75 +127,93 @@ std::string setAside(const std::string& path) {
 
 }  // namespace
 
-Prefs::Prefs(std::string path) : path_(std::move(path)) {
+Prefs::Loaded Prefs::readFromDisk(std::string& why) {
+  values_.clear();
+  std::string text;
+  const ReadOutcome read = readFile(path_, text, why);
+  if (read == ReadOutcome::Missing) return Loaded::Missing;
+  if (read == ReadOutcome::NotRegular) return Loaded::NotRegular;
+  if (read == ReadOutcome::Failed) return Loaded::Bad;
+  Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) {
+    why = text.empty() ? "empty file" : "not valid JSON";
+    return Loaded::Bad;
+  }
+  if (!doc.is_object()) {
+    why = "not a JSON object";
+    return Loaded::Bad;
+  }
+  std::size_t dropped = 0;
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    const Json& v = it.value();
+    if (v.is_number_integer() && !v.is_number_unsigned()) {
+      const auto n = v.get<std::int64_t>();
+      if (n >= INT_MIN && n <= INT_MAX) {
+        values_.insert_or_assign(it.key(), static_cast<int>(n));
+        continue;
+      }
+    } else if (v.is_number_unsigned()) {
+      const auto n = v.get<std::uint64_t>();
+      if (n <= static_cast<std::uint64_t>(INT_MAX)) {
+        values_.insert_or_assign(it.key(), static_cast<int>(n));
+        continue;
+      }
+    } else if (v.is_string()) {
+      values_.insert_or_assign(it.key(), v.get<std::string>());
+      continue;
+    }
+    ++dropped;
+  }
+  if (dropped == 0) return Loaded::Good;
+  why = std::to_string(dropped) + " value(s) neither a 32-bit integer nor a string";
+  return Loaded::Bad;
+}
+
+Prefs::Prefs(std::string path, PrefsFiles* files) : path_(std::move(path)) {
+  if (files) files_ = files;
   if (path_.empty()) return;
+  int lockFd = -1;
   try {
-    std::string text;
     std::string why;
-    const ReadOutcome read = readFile(path_, text, why);
-    if (read == ReadOutcome::Missing) return;
-    if (read == ReadOutcome::NotRegular) {
+    Loaded loaded = readFromDisk(why);
+    if (loaded == Loaded::Bad) {
+      // Setting the file aside and writing back what could be read is a read-modify-write: do
+      // it under the lock, after reading again, so that a good file another process has just
+      // saved is never the one set aside.
+      lockFd = files_->lock(path_ + ".lock");
+      why.clear();
+      loaded = readFromDisk(why);
+    }
+    if (loaded == Loaded::NotRegular) {
       // Not ours to move or replace: the store stays in memory.
       refused_ = true;
       log::warn("prefs: %s: is %s, not a regular file; progress will not be saved", path_.c_str(),
                 why.c_str());
-      return;
-    }
-
-    std::size_t dropped = 0;
-    if (read == ReadOutcome::Ok) {
-      Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-      if (doc.is_discarded()) {
-        why = text.empty() ? "empty file" : "not valid JSON";
-      } else if (!doc.is_object()) {
-        why = "not a JSON object";
+    } else if (loaded == Loaded::Bad) {
+      // Keep the file for inspection and carry on without it (or with the values that could be
+      // read).
+      recovered_ = true;
+      const std::string aside = setAside(path_);
+      const std::string kept = values_.empty()
+                                   ? "starting empty"
+                                   : "kept " + std::to_string(values_.size()) + " value(s)";
+      if (aside.empty()) {
+        log::warn("prefs: %s: %s; could not set it aside (%s); %s", path_.c_str(), why.c_str(),
+                  errnoText(errno).c_str(), kept.c_str());
       } else {
-        for (auto it = doc.begin(); it != doc.end(); ++it) {
-          const Json& v = it.value();
-          if (v.is_number_integer() && !v.is_number_unsigned()) {
-            const auto n = v.get<std::int64_t>();
-            if (n >= INT_MIN && n <= INT_MAX) {
-              values_.insert_or_assign(it.key(), static_cast<int>(n));
-              continue;
-            }
-          } else if (v.is_number_unsigned()) {
-            const auto n = v.get<std::uint64_t>();
-            if (n <= static_cast<std::uint64_t>(INT_MAX)) {
-              values_.insert_or_assign(it.key(), static_cast<int>(n));
-              continue;
-            }
-          } else if (v.is_string()) {
-            values_.insert_or_assign(it.key(), v.get<std::string>());
-            continue;
-          }
-          ++dropped;
-        }
-        if (dropped == 0) return;  // a good file
-        why = std::to_string(dropped) + " value(s) neither a 32-bit integer nor a string";
+        log::warn("prefs: %s: %s; set aside as %s; %s", path_.c_str(), why.c_str(), aside.c_str(),
+                  kept.c_str());
+        // The values that survived are the store now; put them back on disk at once so that
+        // the file is never missing them, whatever happens before the next save.
+        if (!values_.empty()) replaceFile(serialise(), lockFd >= 0);
       }
-    }
-
-    // Something is wrong with the file: keep it for inspection and carry on without it (or
-    // with the values that could be read).
-    recovered_ = true;
-    const std::string aside = setAside(path_);
-    const std::string kept =
-        values_.empty() ? "starting empty" : "kept " + std::to_string(values_.size()) + " value(s)";
-    if (aside.empty()) {
-      log::warn("prefs: %s: %s; could not set it aside (%s); %s", path_.c_str(), why.c_str(),
-                errnoText(errno).c_str(), kept.c_str());
-    } else {
-      log::warn("prefs: %s: %s; set aside as %s; %s", path_.c_str(), why.c_str(), aside.c_str(),
-                kept.c_str());
-      // The values that survived are the store now; put them back on disk at once so that the
-      // file is never missing them, whatever happens before the next save.
-      if (!values_.empty()) save();
     }
   } catch (...) {
     // Out of memory while reading: start empty rather than fail.
     values_.clear();
     recovered_ = true;
   }
+  files_->unlock(lockFd);
 }
 
 bool Prefs::hasKey(std::string_view key) const {
@@ -266,79 +257,112 @@ void Prefs::deleteAll() {
   values_.clear();
 }
 
+std::string Prefs::serialise() const {
+  Json doc = Json::object();
+  for (const auto& [key, value] : values_) {
+    if (const int* n = std::get_if<int>(&value)) {
+      doc[key] = *n;
+    } else {
+      doc[key] = std::get<std::string>(value);
+    }
+  }
+  // Bytes that are not UTF-8 cannot be written as JSON text; they become U+FFFD rather than
+  // losing the whole save.
+  std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace);
+  text += '\n';
+  return text;
+}
+
+void Prefs::removeStaleTemporaries() const {
+  const std::string dir = parentOf(path_);
+  const std::string base = path_.substr(path_.find_last_of('/') + 1);
+  const std::string prefix = base + ".tmp.";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix) {
+      files_->remove(dir + "/" + std::string(name));
+    }
+  }
+  ::closedir(d);
+}
+
+bool Prefs::replaceFile(const std::string& text, bool locked) {
+  // Every save holds the lock while its temporary file exists, so under the lock any temporary
+  // file left is one a killed save left behind.
+  if (locked) removeStaleTemporaries();
+  static unsigned counter = 0;
+  const std::string stem = path_ + ".tmp." + std::to_string(::getpid()) + ".";
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tmp = stem + std::to_string(counter++);
+    fd = files_->createNew(tmp);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    log::warn("prefs: %s: cannot create %s (%s)", path_.c_str(), tmp.c_str(),
+              errnoText(errno).c_str());
+    return false;
+  }
+  bool ok = files_->write(fd, text) && files_->sync(fd);
+  int err = errno;
+  if (!files_->close(fd) && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    log::warn("prefs: %s: cannot write %s (%s)", path_.c_str(), tmp.c_str(),
+              errnoText(err).c_str());
+    files_->remove(tmp);
+    return false;
+  }
+  // A folder, pipe or device that has appeared at the path meanwhile is not replaced.
+  if (somethingElseAt(path_)) {
+    log::warn("prefs: %s: is not a regular file; not replaced", path_.c_str());
+    files_->remove(tmp);
+    return false;
+  }
+  if (!files_->rename(tmp, path_)) {
+    log::warn("prefs: %s: cannot replace the file (%s)", path_.c_str(), errnoText(errno).c_str());
+    files_->remove(tmp);
+    return false;
+  }
+  const std::string dir = parentOf(path_);
+  if (!files_->syncFolder(dir)) {
+    // The new file is in place; only its survival of a power cut is in doubt.
+    log::warn("prefs: %s: cannot sync folder %s (%s)", path_.c_str(), dir.c_str(),
+              errnoText(errno).c_str());
+    return false;
+  }
+  return true;
+}
+
 bool Prefs::save() {
   if (path_.empty()) return true;
   if (refused_) return false;
-  const std::string tmp = path_ + ".tmp";
+  int lockFd = -1;
+  bool ok = false;
   try {
-    Json doc = Json::object();
-    for (const auto& [key, value] : values_) {
-      if (const int* n = std::get_if<int>(&value)) {
-        doc[key] = *n;
-      } else {
-        doc[key] = std::get<std::string>(value);
-      }
-    }
-    // Bytes that are not UTF-8 cannot be written as JSON text; they become U+FFFD rather than
-    // losing the whole save.
-    std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace);
-    text += '\n';
-
+    const std::string text = serialise();
     const std::string dir = parentOf(path_);
     if (!makeFolders(dir)) {
       log::warn("prefs: %s: cannot create folder %s (%s)", path_.c_str(), dir.c_str(),
                 errnoText(errno).c_str());
       return false;
     }
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-      log::warn("prefs: %s: cannot create %s (%s)", path_.c_str(), tmp.c_str(),
-                errnoText(errno).c_str());
-      return false;
-    }
-    bool ok = writeAll(fd, text);
-    if (ok) {
-      int rc;
-      do {
-        rc = ::fsync(fd);
-      } while (rc != 0 && errno == EINTR);
-      ok = rc == 0;
-    }
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-      ok = false;
-      err = errno;
-    }
-    if (!ok) {
-      log::warn("prefs: %s: cannot write %s (%s)", path_.c_str(), tmp.c_str(),
-                errnoText(err).c_str());
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    // A folder, pipe or device that has appeared at the path meanwhile is not replaced.
-    if (somethingElseAt(path_)) {
-      log::warn("prefs: %s: is not a regular file; not replaced", path_.c_str());
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-      log::warn("prefs: %s: cannot replace the file (%s)", path_.c_str(), errnoText(errno).c_str());
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    if (!fsyncFolder(dir)) {
-      // The new file is in place; only its survival of a power cut is in doubt.
-      log::warn("prefs: %s: cannot sync folder %s (%s)", path_.c_str(), dir.c_str(),
-                errnoText(errno).c_str());
-      return false;
-    }
-    if (savedHook_) savedHook_();
-    return true;
+    // Without the lock (a folder that cannot hold the lock file) the save still replaces the
+    // file whole; only saves of other processes at the same moment are not kept in turn.
+    lockFd = files_->lock(path_ + ".lock");
+    ok = replaceFile(text, lockFd >= 0);
   } catch (...) {
-    ::unlink(tmp.c_str());
     log::warn("prefs: %s: out of memory while saving", path_.c_str());
-    return false;
+    ok = false;
   }
+  files_->unlock(lockFd);
+  if (ok && savedHook_) savedHook_();
+  return ok;
 }
 
 std::string Prefs::defaultPath(std::string_view app) {

@@ -5,11 +5,16 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/platform/PrefsFiles.h"
+
 namespace eng {
 
 /// The preferences store: integers and strings by key, kept in one file in the user's data
 /// folder. save() is crash-safe (temporary file, fsync, rename, fsync of the folder): after a
-/// sudden end the file holds either the previous or the new contents, never a mix.
+/// sudden end the file holds either the previous or the new contents, never a mix, and it is
+/// never empty. Several processes may share one file: each save writes a temporary file of its
+/// own ("<path>.tmp.<pid>.<n>") under an advisory lock on "<path>.lock", so saves at the same
+/// moment replace the file one after the other and the last one wins whole.
 /// A corrupt or unreadable file is set aside (renamed to "<path>.corrupt", or ".corrupt.N" when
 /// that name is taken) and the store starts empty, with one warning. Values that are neither a
 /// 32-bit integer nor a string are dropped the same way; the readable values of such a file are
@@ -20,8 +25,9 @@ class Prefs {
  public:
   /// A store kept only in memory (save() writes nothing and succeeds).
   Prefs() = default;
-  /// A store backed by `path`, read at once. A missing file is an empty store.
-  explicit Prefs(std::string path);
+  /// A store backed by `path`, read at once. A missing file is an empty store. `files` (not
+  /// owned, must outlive the store) makes the file-system calls; null means the real ones.
+  explicit Prefs(std::string path, PrefsFiles* files = nullptr);
 
   bool hasKey(std::string_view key) const;
   /// The integer under `key`, or `fallback` when absent or not an integer.
@@ -34,7 +40,9 @@ class Prefs {
   void deleteAll();
   /// Writes the store to its file, creating its folder (mode 0700) when missing; false (with a
   /// warning) when it cannot, and false without one for a refused path. The previous file stays
-  /// whole when a save fails or is cut short.
+  /// whole when a save fails or is cut short. Order: lock, write the temporary file, fsync it,
+  /// rename it over the file, fsync the folder, unlock. Temporary files that killed saves left
+  /// behind are removed under the lock.
   bool save();
 
   /// Called after every save() that replaced the file (not for an in-memory store): a browser
@@ -54,7 +62,17 @@ class Prefs {
   static std::string defaultPath(std::string_view app);
 
  private:
+  enum class Loaded { Good, Missing, NotRegular, Bad };
+  /// Reads and parses the file into values_; `why` says what is wrong when not Good.
+  Loaded readFromDisk(std::string& why);
+  /// The store as the file's text.
+  std::string serialise() const;
+  /// Replaces the file with `text`; `locked`: this process holds the lock file.
+  bool replaceFile(const std::string& text, bool locked);
+  void removeStaleTemporaries() const;
+
   std::string path_;
+  PrefsFiles* files_ = &PrefsFiles::system();
   std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
   bool recovered_ = false;
   bool refused_ = false;

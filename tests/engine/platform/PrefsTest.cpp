@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -171,12 +174,13 @@ TEST(PrefsTest, SaveCreatesMissingFoldersPrivately) {
     EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
   }
   EXPECT_EQ(eng::Prefs(path).getInt("Level"), 1);
-  // Only the file itself is left behind: no temporary file.
+  // Only the file itself and its lock file are left behind: no temporary file.
   std::vector<std::string> left;
   for (const auto& e : std::filesystem::directory_iterator(dir.file("a/b/c"))) {
     left.push_back(e.path().filename().string());
   }
-  EXPECT_EQ(left, std::vector<std::string>{"prefs.json"});
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"prefs.json", "prefs.json.lock"}));
 }
 
 TEST(PrefsTest, SaveThatCannotWriteReturnsFalseWithOneWarningAndKeepsValues) {
@@ -398,7 +402,7 @@ TEST(PrefsTest, SaveDoesNotReplaceAPipeThatTookTheFilesPlace) {
   EXPECT_FALSE(p.save());
   EXPECT_EQ(log.warnings().size(), 1u);
   EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(path)));
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"prefs.json"});
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"prefs.json", "prefs.json.lock"}));
 }
 
 TEST(PrefsTest, AFileSetAsideBeforeIsNotOverwritten) {
@@ -442,6 +446,171 @@ TEST(PrefsTest, GoodValuesNextToBadOnesAreKeptAndStayOnDisk) {
   EXPECT_EQ(again.getInt("Level"), 4);
   EXPECT_EQ(again.getString("Name"), "ok");
   EXPECT_TRUE(log.warnings().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file-system calls of a save, seen through a double that records them (temporary names
+// shortened to "<file>.tmp") and makes one of them fail. A killed process cannot show that an
+// fsync is missing or comes after the rename; the order of the calls can.
+
+class RecordingFiles : public eng::PrefsFiles {
+ public:
+  std::vector<std::string> calls;
+  std::string failing;  // the name of the call that fails, or empty
+
+  int lock(const std::string& path) override {
+    calls.push_back("lock " + shortName(path));
+    if (fail("lock")) return -1;
+    return PrefsFiles::lock(path);
+  }
+  void unlock(int fd) override {
+    if (fd >= 0) calls.push_back("unlock");
+    PrefsFiles::unlock(fd);
+  }
+  int createNew(const std::string& path) override {
+    calls.push_back("createNew " + shortName(path));
+    if (fail("createNew")) return -1;
+    const int fd = PrefsFiles::createNew(path);
+    if (fd >= 0) names_[fd] = shortName(path);
+    return fd;
+  }
+  bool write(int fd, std::string_view data) override {
+    calls.push_back("write " + names_[fd]);
+    return !fail("write") && PrefsFiles::write(fd, data);
+  }
+  bool sync(int fd) override {
+    calls.push_back("sync " + names_[fd]);
+    return !fail("sync") && PrefsFiles::sync(fd);
+  }
+  bool close(int fd) override {
+    calls.push_back("close " + names_[fd]);
+    const bool ok = PrefsFiles::close(fd);  // closed either way, as close(2) does
+    return !fail("close") && ok;
+  }
+  bool rename(const std::string& from, const std::string& to) override {
+    calls.push_back("rename " + shortName(from) + " " + shortName(to));
+    return !fail("rename") && PrefsFiles::rename(from, to);
+  }
+  bool syncFolder(const std::string& dir) override {
+    calls.push_back("syncFolder");
+    return !fail("syncFolder") && PrefsFiles::syncFolder(dir);
+  }
+  bool remove(const std::string& path) override {
+    calls.push_back("remove " + shortName(path));
+    return PrefsFiles::remove(path);
+  }
+
+ private:
+  bool fail(const char* call) {
+    if (failing != call) return false;
+    errno = EIO;
+    return true;
+  }
+  static std::string shortName(const std::string& path) {
+    std::string name = std::filesystem::path(path).filename().string();
+    const auto tmp = name.find(".tmp.");
+    if (tmp != std::string::npos) name = name.substr(0, tmp + 4);
+    return name;
+  }
+  std::map<int, std::string> names_;
+};
+
+TEST(PrefsFilesTest, SaveWritesSyncsRenamesThenSyncsTheFolderUnderTheLock) {
+  test::TempDir dir;
+  RecordingFiles files;
+  eng::Prefs p(dir.file("prefs.json"), &files);
+  EXPECT_TRUE(files.calls.empty());  // reading a missing file takes no lock and writes nothing
+  p.setInt("Level", 2);
+  ASSERT_TRUE(p.save());
+  EXPECT_EQ(files.calls, (std::vector<std::string>{
+                             "lock prefs.json.lock",
+                             "createNew prefs.json.tmp",
+                             "write prefs.json.tmp",
+                             "sync prefs.json.tmp",
+                             "close prefs.json.tmp",
+                             "rename prefs.json.tmp prefs.json",
+                             "syncFolder",
+                             "unlock",
+                         }));
+  EXPECT_EQ(eng::Prefs(dir.file("prefs.json")).getInt("Level"), 2);
+}
+
+// Each failing call: save() says so with one warning, the old file is whole, no temporary file
+// is left, the lock is given back (the next save succeeds) and the browser hook is not run.
+struct FailCase {
+  const char* call;
+  bool replaced;  // the new contents are in place all the same
+};
+
+class PrefsFilesFailTest : public ::testing::TestWithParam<FailCase> {};
+
+TEST_P(PrefsFilesFailTest, LeavesTheOldFileWholeAndNoTemporary) {
+  test::TempDir dir;
+  const std::string path = dir.file("prefs.json");
+  RecordingFiles files;
+  eng::Prefs p(path, &files);
+  p.setInt("Level", 1);
+  ASSERT_TRUE(p.save());
+  int hooks = 0;
+  p.setSavedHook([&] { ++hooks; });
+  files.failing = GetParam().call;
+  p.setInt("Level", 2);
+  test::LogCapture log;
+  EXPECT_FALSE(p.save());
+  EXPECT_EQ(log.warnings().size(), 1u);
+  EXPECT_EQ(hooks, 0);
+  EXPECT_EQ(eng::Prefs(path).getInt("Level"), GetParam().replaced ? 2 : 1);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"prefs.json", "prefs.json.lock"}));
+  EXPECT_EQ(files.calls.back(), "unlock");
+  files.failing.clear();
+  p.setInt("Level", 3);
+  EXPECT_TRUE(p.save());
+  EXPECT_EQ(eng::Prefs(path).getInt("Level"), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, PrefsFilesFailTest,
+                         ::testing::Values(FailCase{"createNew", false}, FailCase{"write", false},
+                                           FailCase{"sync", false}, FailCase{"close", false},
+                                           FailCase{"rename", false}, FailCase{"syncFolder", true}),
+                         [](const auto& row) { return std::string(row.param.call); });
+
+TEST(PrefsFilesTest, TemporariesOfKilledSavesGoAtTheNextLockedSaveOnly) {
+  test::TempDir dir;
+  const std::string path = dir.file("prefs.json");
+  test::writeAll(path + ".tmp.999999.0", "{\"Level\": 9");  // a save killed mid-write
+  test::writeAll(dir.file("prefs.json.tmp-not-ours"), "x");
+  RecordingFiles files;
+  eng::Prefs p(path, &files);
+  p.setInt("Level", 1);
+  // Without the lock another process's save may own that file: it stays.
+  files.failing = "lock";
+  test::LogCapture log;
+  ASSERT_TRUE(p.save());
+  EXPECT_TRUE(log.warnings().empty());
+  EXPECT_TRUE(std::filesystem::exists(path + ".tmp.999999.0"));
+  files.failing.clear();
+  files.calls.clear();
+  ASSERT_TRUE(p.save());
+  EXPECT_EQ(files.calls[1], "remove prefs.json.tmp");
+  EXPECT_EQ(dir.entries(),
+            (std::vector<std::string>{"prefs.json", "prefs.json.lock", "prefs.json.tmp-not-ours"}));
+}
+
+TEST(PrefsFilesTest, ACorruptFileIsSetAsideAndWrittenBackUnderTheLock) {
+  test::TempDir dir;
+  const std::string path = dir.file("prefs.json");
+  test::writeAll(path, "{\"Level\": 4, \"Speed\": 0.5}");
+  RecordingFiles files;
+  test::LogCapture log;
+  eng::Prefs p(path, &files);
+  ASSERT_TRUE(p.recoveredFromCorruption());
+  ASSERT_GE(files.calls.size(), 3u);
+  EXPECT_EQ(files.calls.front(), "lock prefs.json.lock");
+  EXPECT_EQ(files.calls.back(), "unlock");
+  EXPECT_EQ(std::count(files.calls.begin(), files.calls.end(), "lock prefs.json.lock"), 1);
+  EXPECT_EQ(std::count(files.calls.begin(), files.calls.end(), "rename prefs.json.tmp prefs.json"),
+            1);
+  EXPECT_EQ(eng::Prefs(path).getInt("Level"), 4);
 }
 
 // ---------------------------------------------------------------------------------------------

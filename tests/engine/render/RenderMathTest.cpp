@@ -4,6 +4,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Model.h"
@@ -132,6 +133,79 @@ INSTANTIATE_TEST_SUITE_P(
                       PoseCase{"straight down, square, wide", Vec3(0.f, 40.f, 0.f),
                                Vec3(89.f, 0.f, 0.f), 90.f, Vec2(512.f, 512.f)}),
     [](const auto& tc) { return "Case" + std::to_string(tc.index); });
+
+// The corners and edge midpoints of the screen look along the edges of the view frustum, worked
+// out by hand from the field of view and the aspect: in the camera's own axes (right, up,
+// forward) the direction through pixel (px, py) is (nx * tan(fov/2) * aspect,
+// ny * tan(fov/2), 1) with nx, ny in -1..1. Drawing and picking share one matrix, so a
+// projection wrong in both ways at once passes the round trip above; it fails here.
+TEST(CameraFrustum, ScreenCornersAndEdgeMidpointsLookAlongTheFrustumsEdges) {
+  struct Edge {
+    Vec2 pixel;
+    Vec3 local;  // the expected direction in the camera's axes, not yet of unit length
+  };
+  struct View {
+    const char* what;
+    float fov;
+    Vec2 screen;
+    Vec3 euler;  // the camera's turn; the expected directions turn with it
+    std::vector<Edge> edges;
+  };
+  // 90 degrees, square: tan 45 = 1 both ways.
+  // 60 degrees, 540x960: tan 30 = 0.577350 up and down, 0.577350 * 0.5625 = 0.324760 across.
+  // 40 degrees, 1920x1080: tan 20 = 0.363970 up and down, * 16 / 9 = 0.647058 across.
+  const View views[] = {
+      {"90 degrees, square",
+       90.f,
+       {512.f, 512.f},
+       {0.f, 0.f, 0.f},
+       {{{0.f, 0.f}, {-1.f, -1.f, 1.f}},
+        {{512.f, 512.f}, {1.f, 1.f, 1.f}},
+        {{0.f, 512.f}, {-1.f, 1.f, 1.f}},
+        {{512.f, 0.f}, {1.f, -1.f, 1.f}},
+        {{256.f, 512.f}, {0.f, 1.f, 1.f}},
+        {{512.f, 256.f}, {1.f, 0.f, 1.f}},
+        {{256.f, 256.f}, {0.f, 0.f, 1.f}}}},
+      {"60 degrees, portrait phone",
+       60.f,
+       {540.f, 960.f},
+       {0.f, 0.f, 0.f},
+       {{{0.f, 0.f}, {-0.324760f, -0.577350f, 1.f}},
+        {{540.f, 960.f}, {0.324760f, 0.577350f, 1.f}},
+        {{270.f, 0.f}, {0.f, -0.577350f, 1.f}},
+        {{0.f, 480.f}, {-0.324760f, 0.f, 1.f}},
+        {{540.f, 480.f}, {0.324760f, 0.f, 1.f}}}},
+      {"40 degrees, landscape, camera turned",
+       40.f,
+       {1920.f, 1080.f},
+       {60.f, 30.f, 0.f},
+       {{{1920.f, 0.f}, {0.647058f, -0.363970f, 1.f}},
+        {{0.f, 1080.f}, {-0.647058f, 0.363970f, 1.f}},
+        {{960.f, 1080.f}, {0.f, 0.363970f, 1.f}},
+        {{1920.f, 540.f}, {0.647058f, 0.f, 1.f}}}},
+  };
+  for (const View& v : views) {
+    test::TestScene ts;
+    auto& cam = ts.add<eng::Camera>("Camera");
+    cam.fieldOfView = v.fov;
+    cam.transform().setPosition(Vec3(1.f, 2.f, 3.f));
+    cam.transform().setEulerAngles(v.euler);
+    const eng::Quat turn = cam.transform().rotation();
+    for (const Edge& e : v.edges) {
+      SCOPED_TRACE(std::string(v.what) + " at pixel " + std::to_string(e.pixel.x) + ", " +
+                   std::to_string(e.pixel.y));
+      const Vec3 expected = turn * glm::normalize(e.local);
+      const eng::Ray r = cam.screenPointToRay(e.pixel, v.screen);
+      EXPECT_NEAR(r.direction.x, expected.x, 1e-4f);
+      EXPECT_NEAR(r.direction.y, expected.y, 1e-4f);
+      EXPECT_NEAR(r.direction.z, expected.z, 1e-4f);
+      // Drawing puts a point along that edge on the same pixel.
+      const Vec3 s = cam.worldToScreenPoint(Vec3(1.f, 2.f, 3.f) + expected * 20.f, v.screen);
+      EXPECT_NEAR(s.x, e.pixel.x, 0.05f);
+      EXPECT_NEAR(s.y, e.pixel.y, 0.05f);
+    }
+  }
+}
 
 // Particles depend on the effect (its object, its play count) and the moment alone.
 TEST(ParticleSampler, MotionComesFromTheEffectAndItsPlayCountNotTheScenesRandom) {

@@ -15,7 +15,9 @@ using eng::Vec2;
 // A 540x960 screen (canvas scale 0.5) with buttons of 200x100 canvas units (100x50 pixels):
 //   A centred at (270, 480); B, a later sibling, overlapping A's right half (on top);
 //   Inner, a child of Far, drawn over its parent; Off inactive; Dull not interactable;
-//   Slid pushed 800 units left (off the screen), as the screens' buttons wait.
+//   Slid pushed 800 units left (off the screen), as the screens' buttons wait;
+//   Veil, not interactable, drawn over the left part of Far and Inner, and Numb, a disabled
+//   button, over the right part of B: neither takes the press meant for the button below.
 struct Buttons {
   test::TestScene ts;
   std::map<std::string, int> clicks;
@@ -46,6 +48,8 @@ struct Buttons {
     button("Off", {0.f, -400.f}, &canvas).gameObject().setActive(false);
     button("Dull", {0.f, -600.f}, &canvas).interactable = false;
     button("Slid", {-800.f, 300.f}, &canvas);
+    button("Veil", {-120.f, 600.f}, &canvas).interactable = false;
+    button("Numb", {200.f, 0.f}, &canvas).setEnabled(false);
     ts.scene.addSystem(std::make_unique<eng::UiInput>());
     ts.awake();
   }
@@ -81,6 +85,8 @@ TEST(UiInput, APressAndReleaseClicksTheTopmostButtonUnderThePointer) {
       {"pressed on nothing, released on A", {50.f, 50.f}, {230.f, 480.f}, nullptr},
       {"an inactive button", {270.f, 280.f}, {270.f, 280.f}, nullptr},
       {"a button that is not interactable", {270.f, 180.f}, {270.f, 180.f}, nullptr},
+      {"a button that is not interactable over another", {240.f, 780.f}, {240.f, 780.f}, "Inner"},
+      {"a disabled button over another", {360.f, 480.f}, {360.f, 480.f}, "B"},
       {"a button slid off the screen, pointer beside it off the screen",
        {-130.f, 630.f},
        {-130.f, 630.f},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <optional>
 
@@ -375,8 +376,9 @@ class SceneBuilder {
     if (c.contains("fields")) {
       const std::string fp = keyPath(cp, "fields");
       const Json& f = expectObject(ctx_, c["fields"], fp, "the component's fields");
+      const std::string& base = fieldPaths_.emplace_back(fp);  // lives as long as the builder
       for (auto it = f.begin(); it != f.end(); ++it)
-        target->fields[it.key()] = FieldSource{&it.value(), keyPath(fp, it.key()), false};
+        target->fields.set(it.key(), FieldSource{&it.value(), &base, it.key()});
     }
   }
 
@@ -396,7 +398,7 @@ class SceneBuilder {
       FieldReader r(ctx_, FieldReader::Pass::Values, m.fields, obj, what);
       r.setSelf(&c);
       c.describe(r);
-      r.checkAllUsed();
+      r.checkAllUsed([&c](Describe& d) { c.describe(d); });
       pending_.push_back(Pending{&c, &obj, std::move(m.fields), what, ctx_.note});
     }
   }
@@ -416,6 +418,8 @@ class SceneBuilder {
   std::map<std::string, Prefab, std::less<>> prefabs_;
   std::vector<std::string> prefabStack_;
   std::vector<Pending> pending_;
+  /// The paths of the components' "fields" objects, which their field sources point into.
+  std::deque<std::string> fieldPaths_;
   std::size_t components_ = 0;
 };
 

@@ -12,14 +12,14 @@
 namespace eng::load {
 
 namespace {
-FieldMap fieldsOf(const LoadContext& ctx, const Json& obj, const std::string& path,
-                  std::string_view what) {
+// Fills `m` (emptied first) with the fields of the JSON object `obj` at `path`.
+void fieldsOf(const LoadContext& ctx, const Json& obj, const std::string& path,
+              std::string_view what, FieldMap& m) {
   expectObject(ctx, obj, path, what);
-  FieldMap m;
+  m.clear();
   m.reserve(obj.size());
   for (auto it = obj.begin(); it != obj.end(); ++it)
     m.set(it.key(), FieldSource{&it.value(), &path, it.key()});
-  return m;
 }
 
 void checkListSize(const LoadContext& ctx, const Json& v, const std::string& path) {
@@ -367,10 +367,10 @@ void FieldReader::recordListField(std::string_view name, const RecordListSlot& s
   checkListSize(ctx_, a, path);
   if (pass_ == Pass::Values) slot.resize(slot.list, a.size());
   if (slot.size(slot.list) != a.size()) return;  // described differently the second time
-  std::string rp;
+  FieldMap m;                                    // one block for every record's fields
   for (std::size_t i = 0; i < a.size(); ++i) {
-    rp = indexPath(path, i);
-    FieldMap m = fieldsOf(ctx_, a[i], rp, "a record {\"field\": value, ...}");
+    const std::string rp = indexPath(path, i);
+    fieldsOf(ctx_, a[i], rp, "a record {\"field\": value, ...}", m);
     FieldReader sub(ctx_, pass_, m, owner_, what);
     sub.setSelf(self());
     slot.describeAt(slot.list, i, sub);

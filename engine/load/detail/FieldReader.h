@@ -33,6 +33,7 @@ class FieldMap {
  public:
   using Entry = std::pair<std::string_view, FieldSource>;
   void reserve(std::size_t n) { entries_.reserve(n); }
+  void clear() { entries_.clear(); }
   /// Sets field `name` (a key of the document), replacing an earlier value.
   void set(std::string_view name, const FieldSource& s);
   FieldSource* find(std::string_view name);

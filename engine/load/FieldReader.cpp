@@ -72,8 +72,8 @@ std::string sectionOf(std::string_view kind) {
 }  // namespace
 
 FieldReader::FieldReader(LoadContext& ctx, Pass pass, FieldMap& fields, GameObject& owner,
-                         std::string what)
-    : ctx_(ctx), pass_(pass), fields_(fields), owner_(owner), what_(std::move(what)) {}
+                         std::string_view what)
+    : ctx_(ctx), pass_(pass), fields_(fields), owner_(owner), what_(what) {}
 
 std::string FieldSource::path() const {
   return keyPath(*base, key);
@@ -108,7 +108,7 @@ void FieldReader::checkAllUsed(const std::function<void(Describe&)>& describeAga
     FieldLister listed;
     listed.setSelf(self());
     describeAgain(listed);
-    ctx_.fail(src.path(), "unknown field " + inQuotes(name) + " for " + what_ +
+    ctx_.fail(src.path(), "unknown field " + inQuotes(name) + " for " + std::string(what_) +
                               " (its fields: " + joinNames(listed.names) + ")");
   }
 }
@@ -361,7 +361,7 @@ void FieldReader::recordListField(std::string_view name, const RecordListSlot& s
   FieldSource* s = take(name, pass_);
   if (!s) return;
   if (pass_ == Pass::References && !s->deferred) return;
-  const std::string what = "a record of " + inQuotes(name) + " in " + what_;
+  const std::string what = "a record of " + inQuotes(name) + " in " + std::string(what_);
   const std::string path = s->path();
   const Json& a = expectArray(ctx_, *s->value, path, "a list of records {...}");
   checkListSize(ctx_, a, path);

@@ -52,8 +52,10 @@ class FieldReader : public Describe {
  public:
   enum class Pass { Values, References };
 
-  /// `owner` anchors relative paths; `what` names the component type (or record) in messages.
-  FieldReader(LoadContext& ctx, Pass pass, FieldMap& fields, GameObject& owner, std::string what);
+  /// `owner` anchors relative paths; `what` names the component type (or record) in messages
+  /// and outlives the reader.
+  FieldReader(LoadContext& ctx, Pass pass, FieldMap& fields, GameObject& owner,
+              std::string_view what);
 
   /// After describe() in the Values pass: fails on the first authored field nobody listed.
   /// `describeAgain` runs the same describe() on another visitor, to list the fields in the
@@ -90,7 +92,7 @@ class FieldReader : public Describe {
   Pass pass_;
   FieldMap& fields_;
   GameObject& owner_;
-  std::string what_;
+  std::string_view what_;
   bool deferred_ = false;
 };
 

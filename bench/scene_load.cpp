@@ -123,7 +123,7 @@ BENCHMARK(BM_LoadScene)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // The bundled scene (content/scene.json) as the game loads it: every component registered,
 // sounds synthesised (silent output), physics on. The file is read once, outside the loop.
-void BM_LoadBundledScene(benchmark::State& state) {
+void BM_LoadBundledSceneText(benchmark::State& state) {
   eng::registerEngineComponents();
   game::registerGameComponents();
   std::ifstream in(CASHLAP_CONTENT_DIR "/scene.json", std::ios::binary);
@@ -152,7 +152,7 @@ void BM_LoadBundledScene(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(objects);
   state.counters["bytes"] = static_cast<double>(text.size());
 }
-BENCHMARK(BM_LoadBundledScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBundledSceneText)->Unit(benchmark::kMillisecond);
 
 // Instance names with many "{i}" marks: the name of every instance is built in one pass, so the
 // time grows with the name's length, not with its square. The last size is over the name cap

@@ -54,8 +54,10 @@ eng::Routine Clock::RotateHandIe() {
       const eng::Vec3 e = Hand->transform().localEulerAngles();
       Hand->transform().setLocalEulerAngles(eng::Vec3(e.x, e.y, e.z - 1.f));
     }
+    // The first step always waits, at least to the next frame: a run of no time still ends
+    // after LoadClock has returned, never inside it.
     const double due = static_cast<double>(i + 1) * delay;
-    if (!eng::timeReached(clock.time() - start, due))
+    if (i == 0 || !eng::timeReached(clock.time() - start, due))
       co_await eng::wait(static_cast<float>(start + due - clock.time()));
   }
   startRoutine("RemoveStuff", RemoveStuff());

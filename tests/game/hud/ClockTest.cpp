@@ -152,6 +152,21 @@ TEST(Clock, ARunLastsItsTimeAtAnyFrameRate) {
   }
 }
 
+// A run of no time (or less) makes all its steps at once, but on the next frame: the level
+// manager is never called back from inside its own LoadClock call.
+TEST(Clock, ARunOfNoTimeEndsOnTheNextFrame) {
+  for (const float t : {0.f, -1.f, 1e-5f}) {
+    SCOPED_TRACE(t);
+    ClockRig r;
+    r.clock->LoadClock(t);
+    EXPECT_EQ(r.ended(), 0);
+    EXPECT_TRUE(r.clock->isStarted());
+    r.ts.step();
+    EXPECT_EQ(r.ended(), 1);
+    EXPECT_NEAR(r.clock->Hand->transform().localEulerAngles().z, 359.f, 1e-2f);
+  }
+}
+
 TEST(Clock, ForceStopHidesAfterAThirdOfASecondAndNeverEndsTheLevel) {
   for (const bool running : {true, false}) {
     SCOPED_TRACE(running ? "running" : "idle");

@@ -1,14 +1,26 @@
-// Loading a scene file: parse, build objects and components, resolve references, awake.
+// Loading a scene file: parse, build objects and components, resolve references, awake. Each
+// load also counts the heap blocks it takes (allocs_per_load) and gives back before it returns
+// (frees_per_load), so that copies of strings and JSON values in the loader show.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Curve.h"
+#include "engine/load/EngineComponents.h"
 #include "engine/load/SceneLoader.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Describe.h"
+#include "engine/scene/Scene.h"
+#include "game/GameComponents.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -65,12 +77,36 @@ std::string makeScene(int levels, int walkers) {
   return s;
 }
 
+// Heap blocks taken and given back over the loads of a benchmark, per load (the scene's own
+// teardown is outside the count).
+struct HeapCount {
+  std::uint64_t allocs = 0, frees = 0, loads = 0;
+  std::uint64_t a0 = 0, f0 = 0;
+  void begin() {
+    a0 = test::allocations();
+    f0 = test::frees();
+  }
+  void end() {
+    allocs += test::allocations() - a0;
+    frees += test::frees() - f0;
+    ++loads;
+  }
+  void report(benchmark::State& state) const {
+    const double n = loads ? static_cast<double>(loads) : 1.0;
+    state.counters["allocs_per_load"] = static_cast<double>(allocs) / n;
+    state.counters["frees_per_load"] = static_cast<double>(frees) / n;
+  }
+};
+
 void BM_LoadScene(benchmark::State& state) {
   registerTypes();
   const std::string text = makeScene(static_cast<int>(state.range(0)), 40);
   std::size_t objects = 0;
+  HeapCount heap;
   for (auto _ : state) {
+    heap.begin();
     auto r = eng::loadSceneText(text, "bench.json");
+    heap.end();
     if (!r.ok()) {
       state.SkipWithError(r.error().message.c_str());
       return;
@@ -78,11 +114,45 @@ void BM_LoadScene(benchmark::State& state) {
     objects = r.value()->objectCount();
     benchmark::DoNotOptimize(r.value().get());
   }
+  heap.report(state);
   state.counters["objects"] = static_cast<double>(objects);
   state.counters["bytes"] = static_cast<double>(text.size());
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(objects));
 }
 BENCHMARK(BM_LoadScene)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// The bundled scene (content/scene.json) as the game loads it: every component registered,
+// sounds synthesised (silent output), physics on. The file is read once, outside the loop.
+void BM_LoadBundledSceneText(benchmark::State& state) {
+  eng::registerEngineComponents();
+  game::registerGameComponents();
+  std::ifstream in(CASHLAP_CONTENT_DIR "/scene.json", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  eng::Platform platform;  // in memory
+  eng::SceneSetup setup;
+  setup.prepare = [&platform](eng::Scene& s) {
+    s.setPlatform(&platform);
+    eng::AudioSystem::install(s, eng::AudioSystem::Output::Null);
+    s.system<eng::PhysicsWorld>();
+  };
+  HeapCount heap;
+  std::size_t objects = 0;
+  for (auto _ : state) {
+    heap.begin();
+    auto r = eng::loadSceneText(text, CASHLAP_CONTENT_DIR "/scene.json", setup);
+    heap.end();
+    if (!r.ok()) {
+      state.SkipWithError(r.error().message.c_str());
+      return;
+    }
+    objects = r.value()->objectCount();
+    benchmark::DoNotOptimize(r.value().get());
+  }
+  heap.report(state);
+  state.counters["objects"] = static_cast<double>(objects);
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_LoadBundledSceneText)->Unit(benchmark::kMillisecond);
 
 // Instance names with many "{i}" marks: the name of every instance is built in one pass, so the
 // time grows with the name's length, not with its square. The last size is over the name cap

@@ -5,11 +5,14 @@
   engine .cpp file or by a header in an engine `detail/` folder.
 - A `detail/` header of an engine module is included only by that module's own files.
 - The engine includes nothing of the game, the app, the tests or the benchmarks.
+- Engine modules include only modules below them in MODULE_ORDER (none of their own rank);
+  a module missing from MODULE_ORDER is reported until it is given its place.
 - The game includes only engine and game headers of the project.
 - Tests and benchmarks may include SDL (to make a window's events and an offscreen GL context,
   as a player's desktop would), and a module's tests its `detail/` headers; no other backend.
 
-Every engine module (any folder under engine/) is covered without being listed here.
+Every engine module (any folder under engine/) is covered by the backend and detail/ rules
+without being listed here.
 Usage: check_layers.py [ROOT]   (ROOT defaults to the folder above this script)
 """
 import os
@@ -22,6 +25,26 @@ BACKEND = re.compile(
     r"nlohmann/)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SCANNED = ("engine", "game", "app", "tests", "bench")
+
+# The engine's modules, lowest first; a module may include the modules of lower ranks only.
+# Modules of one rank know nothing of each other.
+MODULE_ORDER = (
+    ("core",),
+    ("scene",),
+    ("platform", "audio", "physics", "render"),
+    ("load",),
+    ("app",),
+    ("window", "web"),
+)
+RANK = {module: rank for rank, modules in enumerate(MODULE_ORDER) for module in modules}
+
+# Includes that break the module order today, each as (file, included header). To be removed:
+# these are being taken out of the code, and nothing may be added to this list.
+KNOWN_UP_INCLUDES = {
+    ("engine/app/Driver.cpp", "engine/window/SdlBackend.h"),
+    ("engine/render/GlRenderer.h", "engine/app/AppBackend.h"),
+    ("engine/render/detail/GlApi.h", "engine/app/AppBackend.h"),
+}
 SOURCES = (".h", ".hpp", ".cpp", ".cc", ".inl")
 
 
@@ -64,9 +87,23 @@ def judge(rel, target):
             return f"private header of engine/{t[1]} included from outside it"
     if in_engine and t[0] in ("game", "app", "tests", "bench"):
         return "the engine includes a header of " + t[0]
+    if module and t[0] == "engine" and len(t) > 2 and t[1] != module:
+        return module_order(rel, module, target, t[1])
     if parts[0] == "game" and t[0] in ("app", "tests", "bench"):
         return "the game includes a header of " + t[0]
     return None
+
+
+def module_order(rel, module, target, used):
+    """Why engine/`module` may not include `target` of engine/`used`, or None."""
+    for m in (module, used):
+        if m not in RANK:
+            return f"engine/{m} has no place in the module order (check_layers.py MODULE_ORDER)"
+    if RANK[used] < RANK[module] or (rel, target) in KNOWN_UP_INCLUDES:
+        return None
+    if RANK[used] == RANK[module]:
+        return f"engine/{module} includes engine/{used}, a module of its own rank"
+    return f"engine/{module} includes engine/{used}, a module above it"
 
 
 def main():

@@ -34,6 +34,23 @@ ROWS = [
     ("tests/support/GlContext.h", "GL/gl.h", False),  # only SDL, not GL itself
     ("tests/engine/render/FieldTest.cpp", "engine/render/detail/DistanceField.h", True),
     ("tests/game/runs/UnitTest.cpp", "engine/render/detail/DistanceField.h", False),
+    # The order of the engine's modules.
+    ("engine/scene/Scene.cpp", "engine/core/Clock.h", True),
+    ("engine/load/SceneLoader.cpp", "engine/render/Material.h", True),
+    ("engine/window/SdlBackend.h", "engine/app/AppBackend.h", True),
+    ("engine/web/WebBackend.cpp", "engine/load/SceneLoader.h", True),
+    ("engine/core/Log.cpp", "engine/scene/Scene.h", False),  # one rank up
+    ("engine/render/Camera.h", "engine/load/SceneLoader.h", False),
+    ("engine/scene/Scene.cpp", "engine/window/SdlBackend.h", False),  # several ranks up
+    ("engine/physics/PhysicsWorld.cpp", "engine/render/Model.h", False),  # same rank
+    ("engine/web/WebBackend.cpp", "engine/window/SdlBackend.h", False),
+    ("engine/gizmo/Gizmo.cpp", "engine/core/Math.h", False),  # a module with no rank
+    ("engine/core/Math.h", "engine/gizmo/Gizmo.h", False),
+    # Known up-includes pass, but only in the files where they stand today.
+    ("engine/app/Driver.cpp", "engine/window/SdlBackend.h", True),
+    ("engine/render/GlRenderer.h", "engine/app/AppBackend.h", True),
+    ("engine/app/Options.cpp", "engine/window/SdlBackend.h", False),
+    ("engine/render/UiTree.cpp", "engine/app/AppBackend.h", False),
 ]
 
 
@@ -51,6 +68,24 @@ class LayerRules(unittest.TestCase):
                 else:
                     self.assertEqual(len(found), 1)
                     self.assertTrue(found[0].startswith(rel + ":3: "), found[0])
+
+    def test_order_breaches_say_which_modules(self):
+        cases = [
+            ("engine/core/Log.cpp", "engine/scene/Scene.h",
+             "engine/core includes engine/scene, a module above it"),
+            ("engine/audio/Synth.cpp", "engine/physics/RigidBody.h",
+             "engine/audio includes engine/physics, a module of its own rank"),
+            ("engine/gizmo/Gizmo.cpp", "engine/core/Math.h",
+             "engine/gizmo has no place in the module order"),
+        ]
+        for rel, header, why in cases:
+            with self.subTest(file=rel), tempfile.TemporaryDirectory() as root:
+                os.makedirs(os.path.join(root, os.path.dirname(rel)))
+                with open(os.path.join(root, rel), "w") as f:
+                    f.write('#include "%s"\n' % header)
+                found = check_layers.breaches(root)
+                self.assertEqual(len(found), 1)
+                self.assertIn(why, found[0])
 
     def test_quoted_includes_count_too(self):
         with tempfile.TemporaryDirectory() as root:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/Synth.h"
@@ -43,7 +44,10 @@ SoundRecipe readRecipe(const LoadContext& ctx, const Json& v, const std::string&
   checkKeys(ctx, v, p, "a sound recipe", kRecipeKeys);
   SoundRecipe r;
   auto num = [&](const Json& o, const std::string& op, const char* k, float& out) {
-    if (o.contains(k)) out = readFloat(ctx, o[k], keyPath(op, k));
+    if (!o.contains(k)) return;
+    const Json& x = o[k];
+    const std::optional<float> f = floatValue(x);  // the path only for a message
+    out = f ? *f : readFloat(ctx, x, keyPath(op, k));
   };
   auto integer = [&](const Json& o, const std::string& op, const char* k, int& out) {
     if (o.contains(k)) out = readInt(ctx, o[k], keyPath(op, k));

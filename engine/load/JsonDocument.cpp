@@ -1,6 +1,7 @@
 #include "engine/load/detail/JsonDocument.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "engine/load/SceneLoader.h"
@@ -22,7 +23,10 @@ class DomBuilder {
   using string_t = Json::string_t;
   using binary_t = Json::binary_t;
 
-  explicit DomBuilder(Json& root) : root_(root) { stack_.reserve(kSceneMaxDepth); }
+  explicit DomBuilder(Json& root) : root_(root) {
+    stack_.reserve(kSceneMaxDepth);
+    items_.resize(kSceneMaxDepth);
+  }
 
   bool null() { return put(Json(nullptr)); }
   bool boolean(bool v) { return put(Json(v)); }
@@ -32,8 +36,8 @@ class DomBuilder {
   bool string(string_t& v) { return put(Json(std::move(v))); }
   bool binary(binary_t&) { return false; }  // JSON text carries none
 
-  bool start_object(std::size_t) { return open(Json::object()); }
-  bool start_array(std::size_t) { return open(Json::array()); }
+  bool start_object(std::size_t) { return open(Json::object(), false); }
+  bool start_array(std::size_t) { return open(Json(), true); }  // made at its end
   bool end_object() { return close(); }
   bool end_array() { return close(); }
 
@@ -75,6 +79,7 @@ class DomBuilder {
  private:
   struct Frame {
     Json* node;
+    bool isArray;
     std::string key;        // current key (objects)
     Json* slot = nullptr;   // where the value of `key` goes
     std::size_t count = 0;  // elements begun so far (arrays)
@@ -82,8 +87,7 @@ class DomBuilder {
 
   std::string pathHere() const {
     std::string p = "$";
-    for (const Frame& f : stack_)
-      p = f.node->is_array() ? indexPath(p, f.count - 1) : keyPath(p, f.key);
+    for (const Frame& f : stack_) p = f.isArray ? indexPath(p, f.count - 1) : keyPath(p, f.key);
     return p;
   }
 
@@ -93,10 +97,11 @@ class DomBuilder {
       return &root_;
     }
     Frame& f = stack_.back();
-    if (f.node->is_array()) {
+    if (f.isArray) {
       ++f.count;
-      f.node->push_back(std::move(v));
-      return &f.node->back();
+      std::vector<Json>& items = items_[stack_.size() - 1];
+      items.push_back(std::move(v));
+      return &items.back();
     }
     *f.slot = std::move(v);
     return f.slot;
@@ -107,25 +112,36 @@ class DomBuilder {
     return true;
   }
 
-  bool open(Json empty) {
+  bool open(Json empty, bool isArray) {
     if (stack_.size() >= static_cast<std::size_t>(kSceneMaxDepth)) {
-      if (stack_.back().node->is_array()) ++stack_.back().count;  // name the offending element
+      if (stack_.back().isArray) ++stack_.back().count;  // name the offending element
       failure = LoadFailure{pathHere(), "lists and objects are nested deeper than " +
                                             std::to_string(kSceneMaxDepth) + " levels"};
       return false;
     }
     Json* node = place(std::move(empty));
-    stack_.push_back(Frame{node, {}, nullptr, 0});
+    stack_.push_back(Frame{node, isArray, {}, nullptr, 0});
     return true;
   }
 
   bool close() {
+    if (stack_.back().isArray) {
+      // The array in one block of its final size, its items moved in.
+      std::vector<Json>& items = items_[stack_.size() - 1];
+      *stack_.back().node = Json::array_t(std::make_move_iterator(items.begin()),
+                                          std::make_move_iterator(items.end()));
+      items.clear();
+    }
     stack_.pop_back();
     return true;
   }
 
   Json& root_;
   std::vector<Frame> stack_;
+  // The items of each open array, one list per depth, kept from one array to the next: the
+  // items of an array are gathered here and the array is made once, when it ends. An item's
+  // place stays put while it is open (its later siblings come only after it ends).
+  std::vector<std::vector<Json>> items_;
 };
 
 // Line and column (both from 1) of the byte at `index`.

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -45,13 +46,27 @@ bool plainKey(std::string_view k) {
 }
 }  // namespace
 
+// Each path is made in one block of its final size.
 std::string keyPath(const std::string& path, std::string_view key) {
-  if (plainKey(key)) return path + "." + std::string(key);
-  return path + "[" + inQuotes(key) + "]";
+  std::string out;
+  if (plainKey(key)) {
+    out.reserve(path.size() + 1 + key.size());
+    out.append(path).append(1, '.').append(key);
+    return out;
+  }
+  const std::string quoted = inQuotes(key);
+  out.reserve(path.size() + quoted.size() + 2);
+  out.append(path).append(1, '[').append(quoted).append(1, ']');
+  return out;
 }
 
 std::string indexPath(const std::string& path, std::size_t i) {
-  return path + "[" + std::to_string(i) + "]";
+  char digits[24];
+  const int n = std::snprintf(digits, sizeof digits, "%zu", i);
+  std::string out;
+  out.reserve(path.size() + static_cast<std::size_t>(n) + 2);
+  out.append(path).append(1, '[').append(digits, static_cast<std::size_t>(n)).append(1, ']');
+  return out;
 }
 
 std::string typeLabel(std::type_index t) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <optional>
 
@@ -322,12 +323,16 @@ class SceneBuilder {
     expectObject(ctx_, t, p, "a transform {\"position\", \"rotation\", \"scale\"}");
     checkKeys(ctx_, t, p, "a transform", kTransformKeys);
     Transform& tr = obj.transform();
-    if (t.contains("position"))
-      tr.setLocalPosition(load::readVec3(ctx_, t["position"], keyPath(p, "position")));
-    if (t.contains("rotation"))
-      tr.setLocalEulerAngles(load::readVec3(ctx_, t["rotation"], keyPath(p, "rotation")));
-    if (t.contains("scale"))
-      tr.setLocalScale(load::readVec3(ctx_, t["scale"], keyPath(p, "scale")));
+    if (t.contains("position")) tr.setLocalPosition(vec3At(t, p, "position"));
+    if (t.contains("rotation")) tr.setLocalEulerAngles(vec3At(t, p, "rotation"));
+    if (t.contains("scale")) tr.setLocalScale(vec3At(t, p, "scale"));
+  }
+
+  // The [x, y, z] at `key` of `obj`; its path is made only for a message.
+  Vec3 vec3At(const Json& obj, const std::string& p, const char* key) {
+    const Json& v = obj[key];
+    if (const std::optional<Vec3> plain = load::vec3Value(v)) return *plain;
+    return load::readVec3(ctx_, v, keyPath(p, key));
   }
 
   struct NewComponent {
@@ -376,8 +381,10 @@ class SceneBuilder {
     if (c.contains("fields")) {
       const std::string fp = keyPath(cp, "fields");
       const Json& f = expectObject(ctx_, c["fields"], fp, "the component's fields");
+      const std::string& base = fieldPaths_.emplace_back(fp);  // lives as long as the builder
+      target->fields.reserve(f.size());
       for (auto it = f.begin(); it != f.end(); ++it)
-        target->fields[it.key()] = FieldSource{&it.value(), keyPath(fp, it.key()), false};
+        target->fields.set(it.key(), FieldSource{&it.value(), &base, it.key()});
     }
   }
 
@@ -397,7 +404,7 @@ class SceneBuilder {
       FieldReader r(ctx_, FieldReader::Pass::Values, m.fields, obj, what);
       r.setSelf(&c);
       c.describe(r);
-      r.checkAllUsed();
+      r.checkAllUsed([&c](Describe& d) { c.describe(d); });
       load::checkWorkLimits(ctx_, c, m.fields);
       pending_.push_back(Pending{&c, &obj, std::move(m.fields), what, ctx_.note});
     }
@@ -418,6 +425,8 @@ class SceneBuilder {
   std::map<std::string, Prefab, std::less<>> prefabs_;
   std::vector<std::string> prefabStack_;
   std::vector<Pending> pending_;
+  /// The paths of the components' "fields" objects, which their field sources point into.
+  std::deque<std::string> fieldPaths_;
   std::size_t components_ = 0;
 };
 

@@ -66,7 +66,7 @@ bool readBool(const LoadContext& ctx, const Json& v, const std::string& path) {
 }
 
 int readInt(const LoadContext& ctx, const Json& v, const std::string& path) {
-  const std::string range = " is out of range for an integer (-2147483648..2147483647)";
+  const char* const range = " is out of range for an integer (-2147483648..2147483647)";
   if (v.is_number_unsigned()) {
     const auto u = v.get<std::uint64_t>();
     if (u > static_cast<std::uint64_t>(INT_MAX)) ctx.fail(path, "the number " + v.dump() + range);
@@ -88,12 +88,17 @@ int readInt(const LoadContext& ctx, const Json& v, const std::string& path) {
   ctx.fail(path, "expected a whole number, got " + describeJson(v));
 }
 
-float readFloat(const LoadContext& ctx, const Json& v, const std::string& path) {
-  if (!v.is_number()) ctx.fail(path, "expected a number, got " + describeJson(v));
+std::optional<float> floatValue(const Json& v) {
+  if (!v.is_number()) return std::nullopt;
   const double d = v.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX))
-    ctx.fail(path, "the number " + v.dump() + " is out of range for a float");
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX)) return std::nullopt;
   return static_cast<float>(d);
+}
+
+float readFloat(const LoadContext& ctx, const Json& v, const std::string& path) {
+  if (const std::optional<float> f = floatValue(v)) return *f;
+  if (!v.is_number()) ctx.fail(path, "expected a number, got " + describeJson(v));
+  ctx.fail(path, "the number " + v.dump() + " is out of range for a float");
 }
 
 std::string readString(const LoadContext& ctx, const Json& v, const std::string& path) {
@@ -102,8 +107,22 @@ std::string readString(const LoadContext& ctx, const Json& v, const std::string&
 }
 
 namespace {
+// A list of `n` numbers that floatValue accepts, else nothing; no message is built.
+template <class V>
+std::optional<V> numbersValue(const Json& v, std::size_t n) {
+  if (!v.is_array() || v.size() != n) return std::nullopt;
+  V out(1.f);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::optional<float> f = floatValue(v[i]);
+    if (!f) return std::nullopt;
+    out[static_cast<int>(i)] = *f;
+  }
+  return out;
+}
+
 template <int N>
 glm::vec<N, float> readVector(const LoadContext& ctx, const Json& v, const std::string& path) {
+  if (auto plain = numbersValue<glm::vec<N, float>>(v, N)) return *plain;
   static const char* const kShapes[] = {"", "", "an [x, y] list", "an [x, y, z] list"};
   if (!v.is_array() || v.size() != static_cast<std::size_t>(N))
     ctx.fail(path, std::string("expected ") + kShapes[N] + " of numbers, got " + describeJson(v));
@@ -122,6 +141,16 @@ int hexDigit(char c) {
 }
 }  // namespace
 
+std::optional<Vec3> vec3Value(const Json& v) {
+  return numbersValue<Vec3>(v, 3);
+}
+
+std::optional<Color> colorValue(const Json& v) {
+  if (auto c = numbersValue<Color>(v, 4)) return c;
+  if (auto c = numbersValue<Color>(v, 3)) return c;  // alpha 1
+  return std::nullopt;
+}
+
 Vec2 readVec2(const LoadContext& ctx, const Json& v, const std::string& path) {
   return readVector<2>(ctx, v, path);
 }
@@ -131,6 +160,7 @@ Vec3 readVec3(const LoadContext& ctx, const Json& v, const std::string& path) {
 }
 
 Color readColor(const LoadContext& ctx, const Json& v, const std::string& path) {
+  if (auto plain = colorValue(v)) return *plain;
   const char* expected =
       "expected a colour: [r, g, b], [r, g, b, a], \"#rrggbb\" or \"#rrggbbaa\", got ";
   if (v.is_array() && (v.size() == 3 || v.size() == 4)) {

@@ -18,8 +18,9 @@ namespace {
 // authored field when none of them was (the defaults are always within the limits).
 std::string placeOf(const FieldMap& fields, std::initializer_list<const char*> names) {
   for (const char* n : names)
-    if (auto it = fields.find(n); it != fields.end()) return it->second.path;
-  return fields.empty() ? std::string("$") : fields.begin()->second.path;
+    for (const auto& [key, source] : fields)
+      if (key == n) return source.path();
+  return fields.begin() == fields.end() ? std::string("$") : fields.begin()->second.path();
 }
 
 std::string seconds(double v) {

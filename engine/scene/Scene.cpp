@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 #include <typeinfo>
 
@@ -8,8 +9,6 @@
 #include "engine/core/Log.h"
 
 namespace eng {
-
-namespace {}
 
 Scene::Scene(std::uint64_t seed) : random_(seed), routines_(clock_) {
   slots_.reserve(256);
@@ -42,15 +41,29 @@ GameObject* Scene::get(ObjectId id) const {
   return s.obj.get();
 }
 
-GameObject& Scene::createObject(std::string name, GameObject* parent) {
-  std::uint32_t index;
+std::uint32_t Scene::allocSlot() {
   if (!freeSlots_.empty()) {
-    index = freeSlots_.back();
+    const std::uint32_t index = freeSlots_.back();
     freeSlots_.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(slots_.size());
-    slots_.emplace_back();
+    slots_[index].free = false;
+    return index;
   }
+  slots_.emplace_back();
+  return static_cast<std::uint32_t>(slots_.size() - 1);
+}
+
+void Scene::freeSlot(std::uint32_t index) {
+  assert(index < slots_.size() && "freeSlot: no such slot");
+  Slot& slot = slots_[index];
+  assert(!slot.free && "freeSlot: the slot is already free (an object destroyed twice?)");
+  slot.obj = nullptr;
+  slot.free = true;
+  ++slot.generation;  // every id of the old object is stale from here on
+  freeSlots_.push_back(index);
+}
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+  const std::uint32_t index = allocSlot();
   Slot& slot = slots_[index];
   slot.obj = std::make_unique<GameObject>(*this, std::move(name), ObjectId{index, slot.generation});
   GameObject& o = *slot.obj;
@@ -245,9 +258,7 @@ void Scene::destroyNow(GameObject& root) {
     const ObjectId id = (*it)->id_;
     Slot& slot = slots_[id.index];
     if (!recycle(**it, slot.obj)) slot.obj.reset();
-    slot.obj = nullptr;
-    ++slot.generation;
-    freeSlots_.push_back(id.index);
+    freeSlot(id.index);
     --objectCount_;
   }
 }
@@ -280,14 +291,7 @@ GameObject* Scene::reuse(GameObject& original, GameObject* parent) {
       Component* c = std::launder(o.components_[k].get());
       c->owner_ = &o;
     }
-    std::uint32_t index;
-    if (!freeSlots_.empty()) {
-      index = freeSlots_.back();
-      freeSlots_.pop_back();
-    } else {
-      index = static_cast<std::uint32_t>(slots_.size());
-      slots_.emplace_back();
-    }
+    const std::uint32_t index = allocSlot();
     Slot& slot = slots_[index];
     o.id_ = ObjectId{index, slot.generation};
     slot.obj = std::move(obj);

@@ -126,7 +126,14 @@ class Scene {
   struct Slot {
     std::unique_ptr<GameObject> obj;
     std::uint32_t generation = 1;
+    bool free = false;  ///< on freeSlots_; guards against a slot freed twice
   };
+  /// A slot for a new object: the last freed one, else a new one at the end. Its generation is
+  /// the one the new object's id carries.
+  std::uint32_t allocSlot();
+  /// Empties slot `index`, bumps its generation (stale ids then find nothing) and makes it the
+  /// next to be reused. The slot must be in use.
+  void freeSlot(std::uint32_t index);
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> freeSlots_;
   std::size_t objectCount_ = 0;

@@ -7,8 +7,8 @@
 #include "engine/scene/Describe.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/hud/HudFade.h"
 #include "game/hud/UiElements.h"
-#include "game/tween/TransformAnimations.h"
 
 namespace game {
 
@@ -19,15 +19,6 @@ void AngerMeter::describe(eng::Describe& d) {
   d.field("text", text);
   d.field("parent", parent);
 }
-
-namespace {
-template <class T>
-void fadeTo(TransformAnimations* t, T* e, float alpha) {
-  if (!t || !e) return;
-  const eng::Color c = e->color;
-  t->changeColor(e, eng::Color(c.r, c.g, c.b, alpha), 0.33f, "l", 0.f);
-}
-}  // namespace
 
 void AngerMeter::awake() {
   inner();
@@ -49,9 +40,9 @@ void AngerMeter::ChangeAngerMeter(float final_Value) {
   TransformAnimations* t = ele ? ele->Tanim : nullptr;
   if (!InUse) {
     if (parent) parent->setActive(true);
-    fadeTo(t, Bg, 1.f);
-    fadeTo(t, bar, 1.f);
-    fadeTo(t, text, 1.f);
+    hudFadeAlpha(t, Bg, 1.f);
+    hudFadeAlpha(t, bar, 1.f);
+    hudFadeAlpha(t, text, 1.f);
   }
   InUse = true;
   if (ValueChnaging) return;
@@ -80,9 +71,9 @@ eng::Routine AngerMeter::ChangeMeterValueIe() {
   if (eng::Sprite* s = inner()) s->transform().setLocalScale(tragetScale);
   ValueChnaging = false;
   co_await eng::wait(5.f);
-  fadeTo(t, Bg, 0.f);
-  fadeTo(t, inner(), 0.f);
-  fadeTo(t, text, 0.f);
+  hudFadeAlpha(t, Bg, 0.f);
+  hudFadeAlpha(t, inner(), 0.f);
+  hudFadeAlpha(t, text, 0.f);
   co_await eng::wait(0.33f);
   if (parent) parent->setActive(false);
   InUse = false;

@@ -3,8 +3,8 @@
 #include "engine/render/UiImage.h"
 #include "engine/scene/Describe.h"
 #include "engine/scene/GameObject.h"
+#include "game/hud/HudFade.h"
 #include "game/hud/UiManager.h"
-#include "game/tween/TransformAnimations.h"
 
 namespace game {
 
@@ -14,9 +14,9 @@ void CarDisplaySystem::describe(eng::Describe& d) {
 }
 
 namespace {
+// The board's fades set the whole colour: white with the given alpha.
 void fade(UiManager* ui, eng::UiImage* img, float alpha) {
-  if (img && ui && ui->Tanim)
-    ui->Tanim->changeColor(img, eng::Color(1, 1, 1, alpha), 0.33f, "l", 0.f);
+  hudFade(ui ? ui->Tanim : nullptr, img, eng::Color(1, 1, 1, alpha));
 }
 }  // namespace
 

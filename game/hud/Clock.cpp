@@ -1,26 +1,17 @@
 #include "game/hud/Clock.h"
 
+#include "engine/core/Clock.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Describe.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Root.h"
+#include "game/hud/HudFade.h"
 #include "game/hud/UiElements.h"
 #include "game/hud/UiManager.h"
-#include "game/tween/TransformAnimations.h"
 
 namespace game {
-
-namespace {
-
-// Fades a sprite to `alpha`, keeping its colour, over 0.33 s on the tween library.
-void fade(TransformAnimations* tw, eng::Sprite* s, float alpha) {
-  if (!tw || !s) return;
-  const eng::Color c = s->color;
-  tw->changeColor(s, eng::Color(c.r, c.g, c.b, alpha), 0.33f, "l", 0.f);
-}
-
-}  // namespace
 
 void Clock::describe(eng::Describe& d) {
   d.field("ele", ele);
@@ -39,8 +30,8 @@ void Clock::LoadClock(float rotate) {
   }
   if (parent) parent->setActive(true);
   TransformAnimations* tw = ele ? ele->Tanim : nullptr;
-  fade(tw, Bg, 0.2f);
-  fade(tw, Hand, 0.33f);
+  hudFadeAlpha(tw, Bg, 0.2f);
+  hudFadeAlpha(tw, Hand, 0.33f);
   started = true;
   startRoutine("RotateHandIe", RotateHandIe());
 }
@@ -51,14 +42,23 @@ void Clock::ForceStop() {
 }
 
 eng::Routine Clock::RotateHandIe() {
-  const float delay = RotateTime / 360.f;
-  // 361 steps of a degree each: a run lasts RotateTime * 361 / 360 seconds.
+  const double delay = static_cast<double>(RotateTime) / 360.0;
+  // 361 steps of a degree each: a run lasts RotateTime * 361 / 360 seconds. Step i ends
+  // (i + 1) * delay after the run's start, not delay after the frame that ended step i - 1:
+  // waits end on frames, and 361 waits each rounded up to a frame would stretch the level with
+  // the frame time. Steps that fall due within one frame are all taken in it.
+  const eng::Clock& clock = scene().clock();
+  const double start = clock.time();
   for (int i = 0; i < 361; ++i) {
     if (Hand) {
       const eng::Vec3 e = Hand->transform().localEulerAngles();
       Hand->transform().setLocalEulerAngles(eng::Vec3(e.x, e.y, e.z - 1.f));
     }
-    co_await eng::wait(delay);
+    // The first step always waits, at least to the next frame: a run of no time still ends
+    // after LoadClock has returned, never inside it.
+    const double due = static_cast<double>(i + 1) * delay;
+    if (i == 0 || !eng::timeReached(clock.time() - start, due))
+      co_await eng::wait(static_cast<float>(start + due - clock.time()));
   }
   startRoutine("RemoveStuff", RemoveStuff());
   if (ele && ele->ui && ele->ui->root && ele->ui->root->lvl)
@@ -68,8 +68,8 @@ eng::Routine Clock::RotateHandIe() {
 eng::Routine Clock::RemoveStuff() {
   started = false;
   TransformAnimations* tw = ele ? ele->Tanim : nullptr;
-  fade(tw, Bg, 0.f);
-  fade(tw, Hand, 0.f);
+  hudFadeAlpha(tw, Bg, 0.f);
+  hudFadeAlpha(tw, Hand, 0.f);
   co_await eng::wait(0.35f);
   if (parent) parent->setActive(false);
 }

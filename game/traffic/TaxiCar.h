@@ -1,22 +1,9 @@
 #pragma once
-#include "engine/scene/Component.h"
-
-namespace eng {
-class SoundSource;
-}
+#include "game/traffic/RoadVehicle.h"
 
 namespace game {
 
 /// A taxi or heavy vehicle: its engine-sound source and its horn.
-class TaxiCar : public eng::ComponentT<TaxiCar> {
- public:
-  /// Scene-authored source of the engine sound (played by the trip of TraficManager).
-  eng::SoundSource* SourceAudio = nullptr;
-  void describe(eng::Describe& d) override;
-  /// Sounds "Horn" (volume 0.5) each time the vehicle is activated, i.e. when it is sent.
-  void onEnable() override;
-  /// Sounds "Horn" (volume 0.5) when a trigger overlap begins with a collider tagged "Human".
-  void onTriggerEnter(eng::Collider& other) override;
-};
+class TaxiCar final : public RoadVehicle<TaxiCar> {};
 
 }  // namespace game

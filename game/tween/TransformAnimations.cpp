@@ -92,6 +92,38 @@ eng::Routine colorTween(const eng::Clock* clock, C* target, eng::Color goal, flo
       [](C& c, eng::Color v) { c.color = v; });
 }
 
+// One value of a scene node in both spaces, read and written through the node's accessors.
+template <class V>
+struct NodeValue {
+  struct Access {
+    V (eng::Transform::*read)() const;
+    void (eng::Transform::*write)(V);
+  };
+  Access world, local;
+};
+const NodeValue<eng::Vec3> kPosition{
+    {&eng::Transform::position, &eng::Transform::setPosition},
+    {&eng::Transform::localPosition, &eng::Transform::setLocalPosition}};
+const NodeValue<eng::Vec3> kEulerAngles{
+    {&eng::Transform::eulerAngles, &eng::Transform::setEulerAngles},
+    {&eng::Transform::localEulerAngles, &eng::Transform::setLocalEulerAngles}};
+const NodeValue<eng::Quat> kRotation{
+    {&eng::Transform::rotation, &eng::Transform::setRotation},
+    {&eng::Transform::localRotation, &eng::Transform::setLocalRotation}};
+
+// The move and rotate members: `value` of the node in world space when `world` is "w", else in
+// local space, as a tween of `lib`.
+template <class V>
+void nodeTween(TransformAnimations& lib, const NodeValue<V>& value, eng::Transform* trans, V goal,
+               std::string_view world, float effectTime, std::string_view curve, float delay) {
+  if (!trans) return;
+  const typename NodeValue<V>::Access a = world == "w" ? value.world : value.local;
+  lib.startRoutine(runTween(
+      &lib.scene().clock(), weakOf(trans), goal, effectTime, &lib.curveFor(curve), delay,
+      [a](eng::Transform& t) { return (t.*a.read)(); },
+      [a](eng::Transform& t, V x) { (t.*a.write)(x); }));
+}
+
 }  // namespace
 
 const eng::Curve& TransformAnimations::curveFor(std::string_view key) const {
@@ -163,34 +195,19 @@ void TransformAnimations::makeObjMove(eng::UiRect* trans, eng::Vec3 targetPos, f
 void TransformAnimations::makeObjMove(eng::Transform* trans, eng::Vec3 targetPos,
                                       std::string_view world, float effectTime,
                                       std::string_view curve, float delay) {
-  if (!trans) return;
-  const bool w = world == "w";
-  startRoutine(runTween(
-      &scene().clock(), weakOf(trans), targetPos, effectTime, &curveFor(curve), delay,
-      [w](eng::Transform& t) { return w ? t.position() : t.localPosition(); },
-      [w](eng::Transform& t, eng::Vec3 v) { w ? t.setPosition(v) : t.setLocalPosition(v); }));
+  nodeTween(*this, kPosition, trans, targetPos, world, effectTime, curve, delay);
 }
 
 void TransformAnimations::makeObjRotate(eng::Transform* trans, eng::Vec3 targetPos,
                                         std::string_view world, float effectTime,
                                         std::string_view curve, float delay) {
-  if (!trans) return;
-  const bool w = world == "w";
-  startRoutine(runTween(
-      &scene().clock(), weakOf(trans), targetPos, effectTime, &curveFor(curve), delay,
-      [w](eng::Transform& t) { return w ? t.eulerAngles() : t.localEulerAngles(); },
-      [w](eng::Transform& t, eng::Vec3 v) { w ? t.setEulerAngles(v) : t.setLocalEulerAngles(v); }));
+  nodeTween(*this, kEulerAngles, trans, targetPos, world, effectTime, curve, delay);
 }
 
 void TransformAnimations::makeObjRotate(eng::Transform* trans, eng::Quat targetPos,
                                         std::string_view world, float effectTime,
                                         std::string_view curve, float delay) {
-  if (!trans) return;
-  const bool w = world == "w";
-  startRoutine(runTween(
-      &scene().clock(), weakOf(trans), targetPos, effectTime, &curveFor(curve), delay,
-      [w](eng::Transform& t) { return w ? t.rotation() : t.localRotation(); },
-      [w](eng::Transform& t, eng::Quat v) { w ? t.setRotation(v) : t.setLocalRotation(v); }));
+  nodeTween(*this, kRotation, trans, targetPos, world, effectTime, curve, delay);
 }
 
 void TransformAnimations::changeColor(eng::UiRawImage* mat, eng::Color newColor, float effectTime,

@@ -1,6 +1,7 @@
 #pragma once
 // Private to engine/load: turning JSON values into plain values. Included only by the loader's
 // own .cpp files (it carries the JSON library's types).
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,13 @@ std::string readString(const LoadContext& ctx, const Json& v, const std::string&
 Vec2 readVec2(const LoadContext& ctx, const Json& v, const std::string& path);
 Vec3 readVec3(const LoadContext& ctx, const Json& v, const std::string& path);
 Color readColor(const LoadContext& ctx, const Json& v, const std::string& path);
+/// The value readFloat accepts, or nothing (no message is built).
+std::optional<float> floatValue(const Json& v);
+/// The value readVec3 accepts, when it is a plain [x, y, z] list; else nothing.
+std::optional<Vec3> vec3Value(const Json& v);
+/// The value readColor accepts, when it is a plain [r, g, b] or [r, g, b, a] list; else
+/// nothing.
+std::optional<Color> colorValue(const Json& v);
 /// An inline curve {"keys": [...]}; with `allowNames` also a name from the curves table or a
 /// built-in shape.
 Curve readCurve(const LoadContext& ctx, const Json& v, const std::string& path, bool allowNames);

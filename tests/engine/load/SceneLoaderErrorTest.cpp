@@ -190,6 +190,15 @@ std::vector<BadCase> cases() {
        "label, wait, at)"},
       {"RecordReferenceDangles", probe(R"("stops": [{"at": "/Nope"}])"), F + "stops[0].at",
        "dangling reference \"/Nope\""},
+      // Only a later record holds a reference: the records are still resolved.
+      {"LaterRecordReferenceDangles",
+       probe(R"("stops": [{"label": "a"}, {"wait": 1, "at": "/Nope"}])"), F + "stops[1].at",
+       "dangling reference \"/Nope\""},
+      // Lists of numbers are read without a path for each item, until one item is bad.
+      {"VectorItemOutOfRange", probe(R"("offset": [1, 2, 1e39])"), F + "offset[2]",
+       "the number 1e+39 is out of range for a float"},
+      {"ColourItemOutOfRange", probe(R"("tint": [1, -1e39, 0])"), F + "tint[1]",
+       "is out of range for a float"},
 
       // Curves.
       {"CurveTimesNotIncreasing", probe(R"("curve": {"keys": [[0, 0], [0, 1]]})"),

@@ -200,3 +200,44 @@ TEST(Lifecycle, ARecycledCloneIsAFreshCopyAndOldHandlesStayDead) {
 }
 
 }  // namespace
+
+namespace {
+
+// However an object is destroyed more than once (twice by itself, or itself and through its
+// parent, at once or delayed), its slot is freed once: the next objects each get a slot of
+// their own. (A slot freed twice would be handed out twice, two objects behind one id; debug
+// builds stop on it.)
+TEST(Lifecycle, AnObjectDestroyedTwiceFreesItsSlotOnce) {
+  struct Case {
+    const char* name;
+    bool throughParent;
+    float firstDelay, secondDelay;
+  };
+  const Case cases[] = {
+      {"itself twice, at once", false, 0.f, 0.f},
+      {"itself twice, delayed then at once", false, 0.2f, 0.f},
+      {"parent, then itself", true, 0.f, 0.f},
+      {"itself delayed, parent at once", true, 0.2f, 0.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TestScene ts;
+    ts.dt = 0.1f;
+    auto& parent = ts.make("parent");
+    auto& child = ts.make("child", &parent);
+    ts.step();
+    const std::size_t before = ts.scene.objectCount();
+    ts.scene.destroy(child, c.firstDelay);
+    ts.scene.destroy(c.throughParent ? parent : child, c.secondDelay);
+    ts.step(4);
+    EXPECT_EQ(ts.scene.objectCount(), before - (c.throughParent ? 2u : 1u));
+    auto& a = ts.make("a");
+    auto& b = ts.make("b");
+    EXPECT_FALSE(a.id() == b.id());
+    EXPECT_EQ(ts.scene.get(a.id()), &a);
+    EXPECT_EQ(ts.scene.get(b.id()), &b);
+    EXPECT_EQ(ts.scene.objectCount(), before - (c.throughParent ? 2u : 1u) + 2u);
+  }
+}
+
+}  // namespace

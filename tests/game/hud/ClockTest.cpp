@@ -119,6 +119,54 @@ TEST(Clock, LevelTimeOfThirtySixEndsAfterThirtySixPointOneSeconds) {
   EXPECT_NEAR(r.clock->Hand->transform().localEulerAngles().z, 359.f, 1e-2f);  // -361 degrees
 }
 
+// A run lasts LeveTime x 361 / 360 at any frame rate, give or take a frame: each step is due a
+// 360th of the level time after the previous one, counted from the run's start, so the frame
+// that ends one step late does not push the others back.
+TEST(Clock, ARunLastsItsTimeAtAnyFrameRate) {
+  struct Case {
+    float levelTime;
+    float dt;
+  };
+  const Case cases[] = {
+      {35.f, 1.f / 144.f}, {35.f, 1.f / 60.f},  {35.f, 1.f / 30.f}, {35.f, 0.05f},
+      {35.f, 0.0972f},     {40.f, 1.f / 60.f},  {40.f, 1.f / 30.f}, {40.f, 0.05f},
+      {40.f, 0.0972f},     {40.f, 1.f / 144.f}, {3.f, 0.05f},  // several steps a frame
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "LeveTime " << c.levelTime << ", frame " << c.dt);
+    ClockRig r;
+    r.ts.dt = c.dt;
+    r.ts.step(3);  // the run starts some way into the scene's time
+    const double startedAt = r.ts.now();
+    r.clock->LoadClock(c.levelTime);
+    const double length = static_cast<double>(c.levelTime) * 361.0 / 360.0;
+    double endedAt = -1;
+    while (r.ts.now() < startedAt + 2.5 * length && endedAt < 0) {
+      r.ts.step();
+      if (r.ended() == 1) endedAt = r.ts.now() - startedAt;
+    }
+    EXPECT_GE(endedAt, length - 1e-5);
+    EXPECT_LT(endedAt, length + c.dt);
+    // The hand made all 361 one-degree steps, from its starting mark at 0.
+    EXPECT_NEAR(r.clock->Hand->transform().localEulerAngles().z, 359.f, 1e-2f);
+  }
+}
+
+// A run of no time (or less) makes all its steps at once, but on the next frame: the level
+// manager is never called back from inside its own LoadClock call.
+TEST(Clock, ARunOfNoTimeEndsOnTheNextFrame) {
+  for (const float t : {0.f, -1.f, 1e-5f}) {
+    SCOPED_TRACE(t);
+    ClockRig r;
+    r.clock->LoadClock(t);
+    EXPECT_EQ(r.ended(), 0);
+    EXPECT_TRUE(r.clock->isStarted());
+    r.ts.step();
+    EXPECT_EQ(r.ended(), 1);
+    EXPECT_NEAR(r.clock->Hand->transform().localEulerAngles().z, 359.f, 1e-2f);
+  }
+}
+
 TEST(Clock, ForceStopHidesAfterAThirdOfASecondAndNeverEndsTheLevel) {
   for (const bool running : {true, false}) {
     SCOPED_TRACE(running ? "running" : "idle");

@@ -1,10 +1,12 @@
-#include "game/traffic/TaxiCar.h"
+#include "game/traffic/RoadVehicle.h"
 
 #include "engine/audio/SoundSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Describe.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/Root.h"
+#include "game/traffic/CopCar.h"
+#include "game/traffic/TaxiCar.h"
 
 namespace game {
 
@@ -14,16 +16,22 @@ void honk() {
 }
 }  // namespace
 
-void TaxiCar::describe(eng::Describe& d) {
+template <class Self>
+void RoadVehicle<Self>::describe(eng::Describe& d) {
   d.field("SourceAudio", SourceAudio);
 }
 
-void TaxiCar::onEnable() {
+template <class Self>
+void RoadVehicle<Self>::onEnable() {
   honk();
 }
 
-void TaxiCar::onTriggerEnter(eng::Collider& other) {
+template <class Self>
+void RoadVehicle<Self>::onTriggerEnter(eng::Collider& other) {
   if (other.gameObject().compareTag("Human")) honk();
 }
+
+template class RoadVehicle<CopCar>;
+template class RoadVehicle<TaxiCar>;
 
 }  // namespace game

@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/AppBackend.h"
 #include "engine/core/Result.h"
+#include "engine/render/GlProcLoader.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {

@@ -1,5 +1,7 @@
 // The render list without a GPU: scenes in, instances, shadows, static batches, quads and the
-// view out; and the dummy backend's counts of what a GL backend would draw and send.
+// view out; and the dummy backend's counts of what a GL backend would draw and send. A program
+// of its own: it counts every heap block taken, which a GL driver in the same program would
+// spoil.
 #include <gtest/gtest.h>
 
 #include <functional>

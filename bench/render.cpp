@@ -612,6 +612,34 @@ void BM_CreateRenderer(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateRenderer)->Unit(benchmark::kMillisecond);
 
+// The renderer made and its first frame of the busy level drawn and finished: the renderer's
+// share of the time to the first frame (shaders built and, on llvmpipe, compiled to machine code
+// at their first draws; the level's batch built and sent; images made).
+void BM_FirstFrameOfBusyLevel(benchmark::State& state) {
+  auto& gl = context();
+  if (!gl.ok()) {
+    state.SkipWithError(gl.why().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto busy = std::make_unique<Busy>();
+    state.ResumeTiming();
+    auto made = eng::makeGlRenderer(test::GlContext::loader(), false, kFontPath);
+    if (!made) {
+      state.SkipWithError(made.error().message.c_str());
+      return;
+    }
+    busy->scene.addSystem(std::move(*made));
+    busy->scene.frame(1.f / 60.f);
+    gl.finish();
+    state.PauseTiming();
+    busy.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstFrameOfBusyLevel)->Unit(benchmark::kMillisecond);
+
 // The same without text: what the renderer itself costs to set up.
 void BM_CreateRendererWithoutFont(benchmark::State& state) {
   auto& gl = context();

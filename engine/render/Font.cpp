@@ -67,9 +67,9 @@ std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
 
 template <class T>
 void put(std::vector<std::uint8_t>& out, T v) {
-  const auto at = out.size();
-  out.resize(at + sizeof v);
-  std::memcpy(&out[at], &v, sizeof v);
+  std::uint8_t raw[sizeof v];
+  std::memcpy(raw, &v, sizeof v);
+  for (std::uint8_t b : raw) out.push_back(b);
 }
 template <class T>
 T get(const std::vector<std::uint8_t>& in, std::size_t& at) {
@@ -403,7 +403,7 @@ std::vector<std::uint8_t> Font::serialize() const {
   const Impl& f = *impl_;
   std::vector<std::uint8_t> out;
   out.reserve(kBakedHeader + f.glyphs.size() * kBakedGlyph + f.atlas.size());
-  out.insert(out.end(), std::begin(kBakedMagic), std::end(kBakedMagic));
+  for (char c : kBakedMagic) out.push_back(static_cast<std::uint8_t>(c));
   put<std::uint64_t>(out, f.ttfHash ? f.ttfHash : fnv1a(f.ttf));
   put<std::uint64_t>(out, f.ttf.size());
   put<std::int32_t>(out, f.atlasSize);

@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -40,7 +41,12 @@
 #include "engine/render/UiTextLabel.h"
 #include "engine/render/WorldTextLabel.h"
 #include "engine/scene/Scene.h"
+#include "game/flow/GameStatus.h"
+#include "game/flow/Gamemanager.h"
+#include "game/flow/Root.h"
+#include "game/hud/UiManager.h"
 #include "tests/support/AllocCounter.h"
+#include "tests/support/BundledScene.h"
 #include "tests/support/GlContext.h"
 
 namespace {
@@ -611,6 +617,127 @@ void BM_CreateRenderer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CreateRenderer)->Unit(benchmark::kMillisecond);
+
+// A level of the bundled game in play (the second: road traffic, a crowd walking in, the clock
+// running, a runner sent every two seconds), drawn by `renderer`; counters per frame as in
+// BM_BusyLevelFrame. Ten seconds of play after five of warm-up.
+struct GameLevel {
+  eng::Platform platform;
+  std::unique_ptr<eng::Scene> scene;
+  std::string error;
+  GameLevel() {
+    platform.prefs().setInt("Level", 1);
+    auto loaded = test::loadBundledScene(platform);
+    if (!loaded) {
+      error = loaded.error().message;
+      return;
+    }
+    scene = std::move(*loaded);
+    scene->input().setScreenSize(Vec2(kWidth, kHeight));
+  }
+  void start() {
+    scene->frame(1.f / 60.f);
+    game::Root::ins->manager->LoadLevel();
+    for (int i = 0; i < 300; ++i) frame();
+  }
+  void frame() {
+    if (scene->clock().frameCount() % 120 == 0) game::Root::ins->ui->ShootCar();
+    scene->frame(1.f / 60.f);
+  }
+};
+
+void BM_GameLevelFrame(benchmark::State& state) {
+  auto& gl = context();
+  if (!gl.ok()) {
+    state.SkipWithError(gl.why().c_str());
+    return;
+  }
+  GameLevel level;
+  if (!level.scene) {
+    state.SkipWithError(level.error.c_str());
+    return;
+  }
+  auto made = eng::makeGlRenderer(&countingLoader, false, kFontPath);
+  if (!made) {
+    state.SkipWithError(made.error().message.c_str());
+    return;
+  }
+  eng::Renderer& renderer = level.scene->addSystem(std::move(*made));
+  level.start();
+  gl.finish();
+  const GlTraffic traffic = gTraffic;
+  const std::uint64_t before = test::allocations();
+  std::int64_t frames = 0;
+  std::uint64_t peak = 0;
+  for (auto _ : state) {
+    const std::uint64_t sent = gTraffic.uploadedBytes;
+    level.frame();
+    gl.present();
+    gl.finish();
+    peak = std::max(peak, gTraffic.uploadedBytes - sent);
+    ++frames;
+  }
+  const double n = static_cast<double>(frames > 0 ? frames : 1);
+  state.counters["drawCalls"] = renderer.stats().drawCalls;
+  state.counters["allocsPerFrame"] = static_cast<double>(test::allocations() - before) / n;
+  state.counters["bufferDataPerFrame"] =
+      static_cast<double>(gTraffic.bufferDataCalls - traffic.bufferDataCalls) / n;
+  state.counters["bufferDataKBPerFrame"] =
+      static_cast<double>(gTraffic.bufferDataBytes - traffic.bufferDataBytes) / 1024.0 / n;
+  state.counters["uploadKBPerFrame"] =
+      static_cast<double>(gTraffic.uploadedBytes - traffic.uploadedBytes) / 1024.0 / n;
+  state.counters["uploadKBPeak"] = static_cast<double>(peak) / 1024.0;
+  state.counters["inLevel"] =
+      game::Root::ins->manager->Status == game::GameStatus::InLevel ? 1.0 : 0.0;
+}
+BENCHMARK(BM_GameLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+#ifdef CASHLAP_RENDER_LIST
+// The same level with the dummy backend, and with no renderer: the difference of their CPU
+// times is what the render list costs a frame of the real game.
+void BM_GameLevelFrameDummy(benchmark::State& state) {
+  GameLevel level;
+  if (!level.scene) {
+    state.SkipWithError(level.error.c_str());
+    return;
+  }
+  auto made = eng::DummyRenderer::make(kFontPath);
+  if (!made) {
+    state.SkipWithError(made.error().message.c_str());
+    return;
+  }
+  eng::Renderer& renderer = level.scene->addSystem(std::move(*made));
+  level.start();
+  const std::uint64_t before = test::allocations();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    level.frame();
+    ++frames;
+  }
+  state.counters["drawCalls"] = renderer.stats().drawCalls;
+  state.counters["allocsPerFrame"] = static_cast<double>(test::allocations() - before) /
+                                     static_cast<double>(frames > 0 ? frames : 1);
+}
+BENCHMARK(BM_GameLevelFrameDummy)->Unit(benchmark::kMillisecond)->Iterations(600);
+#endif
+
+void BM_GameLevelFrameWithoutDrawing(benchmark::State& state) {
+  GameLevel level;
+  if (!level.scene) {
+    state.SkipWithError(level.error.c_str());
+    return;
+  }
+  level.start();
+  const std::uint64_t before = test::allocations();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    level.frame();
+    ++frames;
+  }
+  state.counters["allocsPerFrame"] = static_cast<double>(test::allocations() - before) /
+                                     static_cast<double>(frames > 0 ? frames : 1);
+}
+BENCHMARK(BM_GameLevelFrameWithoutDrawing)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // The renderer made and its first frame of the busy level drawn and finished: the renderer's
 // share of the time to the first frame (shaders built and, on llvmpipe, compiled to machine code

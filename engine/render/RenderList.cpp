@@ -91,6 +91,11 @@ void RenderList::reset() {
 }
 
 void RenderList::onObjectDestroyed(GameObject& obj) {
+  // The next sync looks again from the first of the object's components: memory freed here may
+  // come back as another component at the same place of the scene's list.
+  for (const auto& c : obj.components())
+    for (Component*& m : mirror_)
+      if (m == c.get()) m = nullptr;
   // One-shot sound objects come and go all the time: only a static model's end matters.
   const Model* m = obj.getComponent<Model>();
   const bool staticModel = m && m->isStatic;

@@ -12,7 +12,7 @@ DummyRenderer::DummyRenderer(std::unique_ptr<Font> font)
       instances_(RenderList::kMaxInstances * sizeof(RenderInstance)),
       shadows_(RenderList::kMaxShadows * sizeof(RenderShadow)),
       worldQuads_(RenderList::kMaxQuads * 4 * sizeof(QuadVertex)),
-      uiQuads_(RenderList::kMaxQuads * 4 * sizeof(QuadVertex)) {
+      uiQuads_(RenderList::kMaxUiQuads * 4 * sizeof(QuadVertex)) {
   batchVersions_.reserve(64);
   images_.reserve(64);
 }

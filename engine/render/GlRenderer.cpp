@@ -79,7 +79,7 @@ class GlRenderer final : public Renderer {
         instanceMirror_(kMaxInstances * sizeof(RenderInstance)),
         shadowMirror_(kMaxShadows * sizeof(RenderShadow)),
         worldQuadMirror_(kMaxQuads * 4 * sizeof(QuadVertex)),
-        uiQuadMirror_(kMaxQuads * 4 * sizeof(QuadVertex)) {}
+        uiQuadMirror_(RenderList::kMaxUiQuads * 4 * sizeof(QuadVertex)) {}
   ~GlRenderer() override { release(); }
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;

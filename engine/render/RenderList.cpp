@@ -150,6 +150,7 @@ void RenderList::build(Scene& scene, const Font* font) {
   shadows_.clear();
   quads_.clear();
   quadBatches_.clear();
+  uiQuads_ = 0;
   ranges_ = {};
   for (auto& b : batches_) {
     b.seen = 0;
@@ -422,7 +423,7 @@ void RenderList::rebuildBatch(StaticBatch& b, std::uint32_t slot) {
 
 void RenderList::pushQuad(const std::array<Vec3, 4>& corners, Rect uv, Color color, Color outline,
                           Vec4 params, QuadTexture texture, bool ui) {
-  if (quads_.size() + 4 > kMaxQuads * 4) return;
+  if (quads_.size() + 4 > kMaxQuads * 4 || (ui && uiQuads_ >= kMaxUiQuads)) return;
   const std::size_t q = quads_.size() / 4;
   const QuadKind kind = kindOf(params.x);
   if (quadBatches_.empty() || !(quadBatches_.back().texture == texture) ||
@@ -431,6 +432,7 @@ void RenderList::pushQuad(const std::array<Vec3, 4>& corners, Rect uv, Color col
     quadBatches_.push_back({texture, kind, q, 0, ui});
   }
   ++quadBatches_.back().count;
+  if (ui) ++uiQuads_;
   // Corners: bottom-left, bottom-right, top-right, top-left; uv.min is the top-left texel
   // (rows grow downwards in images and the glyph atlas).
   const Vec2 uvs[4] = {Vec2(uv.min.x, uv.max.y), Vec2(uv.max.x, uv.max.y), Vec2(uv.max.x, uv.min.y),

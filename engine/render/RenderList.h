@@ -132,7 +132,8 @@ class RenderList {
   // left out.
   static constexpr std::size_t kMaxInstances = 8192;  ///< moving model parts
   static constexpr std::size_t kMaxShadows = 512;
-  static constexpr std::size_t kMaxQuads = 16384;  ///< sprites, glyphs, particles and UI
+  static constexpr std::size_t kMaxQuads = 16384;   ///< sprites, glyphs, particles and UI
+  static constexpr std::size_t kMaxUiQuads = 4096;  ///< of which the UI's
   static constexpr std::size_t kMaxParticles = 8192;
   static constexpr std::size_t kMaxBatches = 1024;  ///< quad batches
   /// How long a shaking effect jolts the view after it plays.
@@ -204,6 +205,7 @@ class RenderList {
   std::vector<StaticBatch> batches_;
   std::vector<QuadVertex> quads_;
   std::vector<QuadBatch> quadBatches_;
+  std::size_t uiQuads_ = 0;
   std::vector<ParticleSample> particles_;
   std::vector<GlyphQuad> glyphs_, lineGlyphs_;
   UiDrawList ui_;

@@ -399,7 +399,8 @@ struct GlTraffic {
   std::uint64_t bufferDataCalls = 0;  // buffer (re)allocations
   std::uint64_t bufferDataBytes = 0;  // bytes (re)allocated, with or without contents
   std::uint64_t uploadedBytes = 0;    // bytes sent: contents of BufferData, BufferSubData, images
-  std::uint64_t driverAllocs = 0;     // heap blocks taken inside the counted calls
+  std::uint64_t subDataCalls = 0;  // BufferSubData calls (each a call into the browser on the web)
+  std::uint64_t driverAllocs = 0;  // heap blocks taken inside the counted calls
 };
 GlTraffic gTraffic;
 
@@ -421,6 +422,7 @@ void countedBufferData(unsigned target, std::ptrdiff_t size, const void* data, u
 void countedBufferSubData(unsigned target, std::ptrdiff_t at, std::ptrdiff_t size,
                           const void* data) {
   gTraffic.uploadedBytes += static_cast<std::uint64_t>(size);
+  ++gTraffic.subDataCalls;
   const std::uint64_t before = test::allocations();
   gBufferSubData(target, at, size, data);
   gTraffic.driverAllocs += test::allocations() - before;
@@ -546,6 +548,8 @@ void BM_BusyLevelFrame(benchmark::State& state) {
       static_cast<double>(gTraffic.bufferDataBytes - traffic.bufferDataBytes) / 1024.0 / n;
   state.counters["uploadKBPerFrame"] =
       static_cast<double>(gTraffic.uploadedBytes - traffic.uploadedBytes) / 1024.0 / n;
+  state.counters["subDataPerFrame"] =
+      static_cast<double>(gTraffic.subDataCalls - traffic.subDataCalls) / n;
 #ifdef CASHLAP_RENDER_LIST
   // The renderer's own count, as the web page reads it.
   state.counters["statsUploadKBPerFrame"] = static_cast<double>(ownBytes) / 1024.0 / n;
@@ -687,6 +691,8 @@ void BM_GameLevelFrame(benchmark::State& state) {
   state.counters["uploadKBPerFrame"] =
       static_cast<double>(gTraffic.uploadedBytes - traffic.uploadedBytes) / 1024.0 / n;
   state.counters["uploadKBPeak"] = static_cast<double>(peak) / 1024.0;
+  state.counters["subDataPerFrame"] =
+      static_cast<double>(gTraffic.subDataCalls - traffic.subDataCalls) / n;
   state.counters["inLevel"] =
       game::Root::ins->manager->Status == game::GameStatus::InLevel ? 1.0 : 0.0;
 }

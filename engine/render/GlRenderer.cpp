@@ -161,17 +161,23 @@ Result<void> GlRenderer::buildPrograms() {
       {kAttrM0 + 1, "aM1"},    {kAttrM0 + 2, "aM2"},       {kAttrM0 + 3, "aM3"},
       {kAttrUv, "aUv"},        {kAttrOutline, "aOutline"}, {kAttrParams, "aParams"},
       {kAttrNormal, "aNormal"}};
-  // Every shader is compiled and every program linked before any status is asked for: a
-  // driver that builds in the background is not made to wait program by program.
+  // Every shader is compiled (each source once: the quads' programs share their vertex shader)
+  // and every program linked before any status is asked for: a driver that builds in the
+  // background is not made to wait program by program.
+  std::array<std::pair<const char*, GLuint>, 2 * kPrograms> made{};
+  std::size_t madeCount = 0;
+  auto shader = [&](GLenum kind, const char* body) {
+    for (std::size_t k = 0; k < madeCount; ++k)
+      if (made[k].first == body) return made[k].second;
+    const char* parts[2] = {header, body};
+    const GLuint sh = gl_.CreateShader(kind);
+    gl_.ShaderSource(sh, 2, parts, nullptr);
+    gl_.CompileShader(sh);
+    made[madeCount++] = {body, sh};
+    return sh;
+  };
   for (std::size_t i = 0; i < kPrograms; ++i) {
     Program& p = programs_[i];
-    auto shader = [&](GLenum kind, const char* body) {
-      const char* parts[2] = {header, body};
-      const GLuint s = gl_.CreateShader(kind);
-      gl_.ShaderSource(s, 2, parts, nullptr);
-      gl_.CompileShader(s);
-      return s;
-    };
     p.vs = shader(kVertexShader, sources[i].first);
     p.fs = shader(kFragmentShader, sources[i].second);
     p.id = gl_.CreateProgram();
@@ -186,11 +192,11 @@ Result<void> GlRenderer::buildPrograms() {
     gl_.GetProgramiv(p.id, kLinkStatus, &ok);
     if (!ok && failure.empty()) {
       char log[1024] = {};
-      for (GLuint s : {p.vs, p.fs}) {
+      for (GLuint sh : {p.vs, p.fs}) {
         GLint compiled = 0;
-        gl_.GetShaderiv(s, kCompileStatus, &compiled);
+        gl_.GetShaderiv(sh, kCompileStatus, &compiled);
         if (!compiled) {
-          gl_.GetShaderInfoLog(s, sizeof log, nullptr, log);
+          gl_.GetShaderInfoLog(sh, sizeof log, nullptr, log);
           failure = std::string("renderer: a shader does not compile: ") + oneLine(log);
           break;
         }
@@ -200,10 +206,10 @@ Result<void> GlRenderer::buildPrograms() {
         failure = std::string("renderer: a shader program does not link: ") + oneLine(log);
       }
     }
-    gl_.DeleteShader(p.vs);
-    gl_.DeleteShader(p.fs);
     p.vs = p.fs = 0;
   }
+  // Linked programs keep what they need; each shader is given back once.
+  for (std::size_t k = 0; k < madeCount; ++k) gl_.DeleteShader(made[k].second);
   if (!failure.empty()) return Error{failure};
   for (Program& p : programs_) {
     auto loc = [&](const char* n) { return gl_.GetUniformLocation(p.id, n); };

@@ -321,7 +321,7 @@ void Bot::findCamera(eng::Scene& scene) {
   lookedForCamera_ = true;
   for (eng::Component* c : scene.components())
     if (auto* ts = dynamic_cast<game::TouchSensor*>(c)) {
-      camera_ = ts->gameObject().getComponent<eng::Camera>();
+      camera_ = eng::mainCamera(scene);
       sensor_ = ts->sensor;
       return;
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Bot.h"
+#include "engine/app/AppBackend.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/load/EngineComponents.h"
 #include "engine/load/SceneLoader.h"

@@ -7,11 +7,16 @@
 // Each loop waits for the frame to be finished (glFinish) after presenting it: an offscreen
 // surface's present does not wait for the drawing, a window's does.
 //
-// Counters: draw calls and triangles per frame, heap allocations per frame after warm-up.
+// Counters: draw calls and triangles per frame, heap allocations per frame after warm-up (all
+// of the process, and those inside the GL's buffer calls), buffer allocations and bytes
+// uploaded per frame as the GL saw them. The same file builds against an older renderer
+// without a render list (the dummy backend's benchmark is then left out), for before/after
+// figures.
 // With CASHLAP_RENDER_PNG=path the last frame drawn is also written there as a PNG.
 #include <benchmark/benchmark.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +24,10 @@
 
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#if __has_include("engine/render/DummyRenderer.h")
+#define CASHLAP_RENDER_LIST 1
+#include "engine/render/DummyRenderer.h"
+#endif
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
@@ -32,7 +41,12 @@
 #include "engine/render/UiTextLabel.h"
 #include "engine/render/WorldTextLabel.h"
 #include "engine/scene/Scene.h"
+#include "game/flow/GameStatus.h"
+#include "game/flow/Gamemanager.h"
+#include "game/flow/Root.h"
+#include "game/hud/UiManager.h"
 #include "tests/support/AllocCounter.h"
+#include "tests/support/BundledScene.h"
 #include "tests/support/GlContext.h"
 
 namespace {
@@ -365,15 +379,121 @@ void BM_BareClearAndPresent(benchmark::State& state) {
   using Clear = void (*)(unsigned);
   auto clearColor = reinterpret_cast<ClearColor>(SDL_GL_GetProcAddress("glClearColor"));
   auto clear = reinterpret_cast<Clear>(SDL_GL_GetProcAddress("glClear"));
+  const std::uint64_t before = test::allocations();
+  std::int64_t frames = 0;
   for (auto _ : state) {
     clearColor(0.75f, 0.85f, 0.9f, 1.f);
     clear(0x00004000u | 0x00000100u);
     gl.present();
     gl.finish();
+    ++frames;
   }
+  state.counters["allocsPerFrame"] = static_cast<double>(test::allocations() - before) /
+                                     static_cast<double>(frames > 0 ? frames : 1);
 }
 BENCHMARK(BM_BareClearAndPresent)->Unit(benchmark::kMillisecond);
 
+// What the renderer asks of the GL, counted by a loader that hands out counting stand-ins for
+// the buffer and texture uploads (the same for any renderer that loads its entry points).
+struct GlTraffic {
+  std::uint64_t bufferDataCalls = 0;  // buffer (re)allocations
+  std::uint64_t bufferDataBytes = 0;  // bytes (re)allocated, with or without contents
+  std::uint64_t uploadedBytes = 0;    // bytes sent: contents of BufferData, BufferSubData, images
+  std::uint64_t subDataCalls = 0;  // BufferSubData calls (each a call into the browser on the web)
+  std::uint64_t driverAllocs = 0;  // heap blocks taken inside the counted calls
+};
+GlTraffic gTraffic;
+
+using BufferDataFn = void (*)(unsigned, std::ptrdiff_t, const void*, unsigned);
+using BufferSubDataFn = void (*)(unsigned, std::ptrdiff_t, std::ptrdiff_t, const void*);
+using TexImage2DFn = void (*)(unsigned, int, int, int, int, int, unsigned, unsigned, const void*);
+BufferDataFn gBufferData = nullptr;
+BufferSubDataFn gBufferSubData = nullptr;
+TexImage2DFn gTexImage2D = nullptr;
+
+void countedBufferData(unsigned target, std::ptrdiff_t size, const void* data, unsigned usage) {
+  ++gTraffic.bufferDataCalls;
+  gTraffic.bufferDataBytes += static_cast<std::uint64_t>(size);
+  if (data) gTraffic.uploadedBytes += static_cast<std::uint64_t>(size);
+  const std::uint64_t before = test::allocations();
+  gBufferData(target, size, data, usage);
+  gTraffic.driverAllocs += test::allocations() - before;
+}
+void countedBufferSubData(unsigned target, std::ptrdiff_t at, std::ptrdiff_t size,
+                          const void* data) {
+  gTraffic.uploadedBytes += static_cast<std::uint64_t>(size);
+  ++gTraffic.subDataCalls;
+  const std::uint64_t before = test::allocations();
+  gBufferSubData(target, at, size, data);
+  gTraffic.driverAllocs += test::allocations() - before;
+}
+void countedTexImage2D(unsigned target, int level, int internal, int w, int h, int border,
+                       unsigned format, unsigned type, const void* pixels) {
+  if (pixels)
+    gTraffic.uploadedBytes += static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
+  gTexImage2D(target, level, internal, w, h, border, format, type, pixels);
+}
+
+// The draw calls, counted for the heap blocks the driver takes inside them.
+std::uint64_t gDrawAllocs = 0;
+using DrawArraysFn = void (*)(unsigned, int, int);
+using DrawArraysInstancedFn = void (*)(unsigned, int, int, int);
+using DrawElementsFn = void (*)(unsigned, int, unsigned, const void*);
+DrawArraysFn gDrawArrays = nullptr;
+DrawArraysInstancedFn gDrawArraysInstanced = nullptr;
+DrawElementsFn gDrawElements = nullptr;
+void countedDrawArrays(unsigned mode, int first, int count) {
+  const std::uint64_t before = test::allocations();
+  gDrawArrays(mode, first, count);
+  gDrawAllocs += test::allocations() - before;
+}
+void countedDrawArraysInstanced(unsigned mode, int first, int count, int instances) {
+  const std::uint64_t before = test::allocations();
+  gDrawArraysInstanced(mode, first, count, instances);
+  gDrawAllocs += test::allocations() - before;
+}
+void countedDrawElements(unsigned mode, int count, unsigned type, const void* at) {
+  const std::uint64_t before = test::allocations();
+  gDrawElements(mode, count, type, at);
+  gDrawAllocs += test::allocations() - before;
+}
+
+void* countingLoader(const char* name) {
+  void* real = SDL_GL_GetProcAddress(name);
+  const std::string n = name;
+  if (n == "glDrawArrays") {
+    gDrawArrays = reinterpret_cast<DrawArraysFn>(real);
+    return reinterpret_cast<void*>(&countedDrawArrays);
+  }
+  if (n == "glDrawArraysInstanced") {
+    gDrawArraysInstanced = reinterpret_cast<DrawArraysInstancedFn>(real);
+    return reinterpret_cast<void*>(&countedDrawArraysInstanced);
+  }
+  if (n == "glDrawElements") {
+    gDrawElements = reinterpret_cast<DrawElementsFn>(real);
+    return reinterpret_cast<void*>(&countedDrawElements);
+  }
+  if (n == "glBufferData") {
+    gBufferData = reinterpret_cast<BufferDataFn>(real);
+    return reinterpret_cast<void*>(&countedBufferData);
+  }
+  if (n == "glBufferSubData") {
+    gBufferSubData = reinterpret_cast<BufferSubDataFn>(real);
+    return reinterpret_cast<void*>(&countedBufferSubData);
+  }
+  if (n == "glTexImage2D") {
+    gTexImage2D = reinterpret_cast<TexImage2DFn>(real);
+    return reinterpret_cast<void*>(&countedTexImage2D);
+  }
+  return real;
+}
+
+const std::string kFontPath = std::string(CASHLAP_CONTENT_DIR) + "/fonts/DejaVuSans-Bold.ttf";
+
+// A frame of the busy level drawn by the GL renderer, presented and finished. Counters per
+// frame in steady play (after a warm-up that brings every texture and batch in): heap blocks
+// taken in the whole process (the driver's threads included) and the part of them taken inside
+// the GL's buffer calls; buffer (re)allocations and their bytes; bytes uploaded.
 void BM_BusyLevelFrame(benchmark::State& state) {
   auto& gl = context();
   if (!gl.ok()) {
@@ -381,8 +501,7 @@ void BM_BusyLevelFrame(benchmark::State& state) {
     return;
   }
   Busy busy;
-  auto made = eng::makeGlRenderer(test::GlContext::loader(), false,
-                                  std::string(CASHLAP_CONTENT_DIR) + "/fonts/DejaVuSans-Bold.ttf");
+  auto made = eng::makeGlRenderer(&countingLoader, false, kFontPath);
   if (!made) {
     state.SkipWithError(made.error().message.c_str());
     return;
@@ -392,29 +511,95 @@ void BM_BusyLevelFrame(benchmark::State& state) {
     busy.scene.frame(1.f / 60.f);
     gl.present();
   }
+  gl.finish();
   const std::uint64_t before = test::allocations();
+  const GlTraffic traffic = gTraffic;
+  const std::uint64_t drawAllocs = gDrawAllocs;
   std::int64_t frames = 0;
+#ifdef CASHLAP_RENDER_LIST
+  std::uint64_t ownBytes = 0;
+#endif
+  std::uint64_t inPresent = 0;
   for (auto _ : state) {
     busy.scene.frame(1.f / 60.f);
+    const std::uint64_t drawn = test::allocations();
     gl.present();
     gl.finish();
+    inPresent += test::allocations() - drawn;
     ++frames;
+#ifdef CASHLAP_RENDER_LIST
+    ownBytes += renderer.stats().bytesUploaded;
+#endif
   }
   const std::uint64_t allocs = test::allocations() - before;
+  const double n = static_cast<double>(frames > 0 ? frames : 1);
   state.counters["drawCalls"] = renderer.stats().drawCalls;
   state.counters["triangles"] = renderer.stats().triangles;
-  state.counters["allocsPerFrame"] =
-      static_cast<double>(allocs) / static_cast<double>(frames > 0 ? frames : 1);
+  state.counters["allocsPerFrame"] = static_cast<double>(allocs) / n;
+  // Taken while presenting and waiting for the frame (the driver's), and the rest: the scene's
+  // frame with its GL calls.
+  state.counters["presentAllocsPerFrame"] = static_cast<double>(inPresent) / n;
+  state.counters["drawAllocsPerFrame"] = static_cast<double>(gDrawAllocs - drawAllocs) / n;
+  state.counters["glAllocsPerFrame"] =
+      static_cast<double>(gTraffic.driverAllocs - traffic.driverAllocs) / n;
+  state.counters["bufferDataPerFrame"] =
+      static_cast<double>(gTraffic.bufferDataCalls - traffic.bufferDataCalls) / n;
+  state.counters["bufferDataKBPerFrame"] =
+      static_cast<double>(gTraffic.bufferDataBytes - traffic.bufferDataBytes) / 1024.0 / n;
+  state.counters["uploadKBPerFrame"] =
+      static_cast<double>(gTraffic.uploadedBytes - traffic.uploadedBytes) / 1024.0 / n;
+  state.counters["subDataPerFrame"] =
+      static_cast<double>(gTraffic.subDataCalls - traffic.subDataCalls) / n;
+#ifdef CASHLAP_RENDER_LIST
+  // The renderer's own count, as the web page reads it.
+  state.counters["statsUploadKBPerFrame"] = static_cast<double>(ownBytes) / 1024.0 / n;
+#endif
   busy.scene.frame(1.f / 60.f);
   savePng(renderer);
 }
 BENCHMARK(BM_BusyLevelFrame)->Unit(benchmark::kMillisecond);
 
+#ifdef CASHLAP_RENDER_LIST
+// The same frame with the dummy backend: the render list built and counted in full, no GPU.
+// Its CPU time less BM_BusyLevelFrameWithoutDrawing's is what the renderer itself costs a
+// frame; its allocations are the renderer's own (the GL frame's others are the driver's).
+void BM_BusyLevelFrameDummy(benchmark::State& state) {
+  Busy busy;
+  auto made = eng::DummyRenderer::make(kFontPath);
+  if (!made) {
+    state.SkipWithError(made.error().message.c_str());
+    return;
+  }
+  eng::Renderer& renderer = busy.scene.addSystem(std::move(*made));
+  for (int i = 0; i < 120; ++i) busy.scene.frame(1.f / 60.f);
+  const std::uint64_t before = test::allocations();
+  std::int64_t frames = 0;
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    busy.scene.frame(1.f / 60.f);
+    bytes += renderer.stats().bytesUploaded;
+    ++frames;
+  }
+  const double n = static_cast<double>(frames > 0 ? frames : 1);
+  state.counters["drawCalls"] = renderer.stats().drawCalls;
+  state.counters["allocsPerFrame"] = static_cast<double>(test::allocations() - before) / n;
+  state.counters["uploadKBPerFrame"] = static_cast<double>(bytes) / 1024.0 / n;
+}
+BENCHMARK(BM_BusyLevelFrameDummy)->Unit(benchmark::kMillisecond);
+#endif
+
 // The same level's frame without a renderer: the share of the frame that is not drawing.
 void BM_BusyLevelFrameWithoutDrawing(benchmark::State& state) {
   Busy busy;
   for (int i = 0; i < 120; ++i) busy.scene.frame(1.f / 60.f);
-  for (auto _ : state) busy.scene.frame(1.f / 60.f);
+  const std::uint64_t before = test::allocations();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    busy.scene.frame(1.f / 60.f);
+    ++frames;
+  }
+  state.counters["allocsPerFrame"] = static_cast<double>(test::allocations() - before) /
+                                     static_cast<double>(frames > 0 ? frames : 1);
 }
 BENCHMARK(BM_BusyLevelFrameWithoutDrawing)->Unit(benchmark::kMillisecond);
 
@@ -426,9 +611,8 @@ void BM_CreateRenderer(benchmark::State& state) {
     state.SkipWithError(gl.why().c_str());
     return;
   }
-  const std::string font = std::string(CASHLAP_CONTENT_DIR) + "/fonts/DejaVuSans-Bold.ttf";
   for (auto _ : state) {
-    auto made = eng::makeGlRenderer(test::GlContext::loader(), false, font);
+    auto made = eng::makeGlRenderer(test::GlContext::loader(), false, kFontPath);
     if (!made) {
       state.SkipWithError(made.error().message.c_str());
       return;
@@ -437,6 +621,157 @@ void BM_CreateRenderer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CreateRenderer)->Unit(benchmark::kMillisecond);
+
+// A level of the bundled game in play (the second: road traffic, a crowd walking in, the clock
+// running, a runner sent every two seconds), drawn by `renderer`; counters per frame as in
+// BM_BusyLevelFrame. Ten seconds of play after five of warm-up.
+struct GameLevel {
+  eng::Platform platform;
+  std::unique_ptr<eng::Scene> scene;
+  std::string error;
+  GameLevel() {
+    platform.prefs().setInt("Level", 1);
+    auto loaded = test::loadBundledScene(platform);
+    if (!loaded) {
+      error = loaded.error().message;
+      return;
+    }
+    scene = std::move(*loaded);
+    scene->input().setScreenSize(Vec2(kWidth, kHeight));
+  }
+  void start() {
+    scene->frame(1.f / 60.f);
+    game::Root::ins->manager->LoadLevel();
+    for (int i = 0; i < 300; ++i) frame();
+  }
+  void frame() {
+    if (scene->clock().frameCount() % 120 == 0) game::Root::ins->ui->ShootCar();
+    scene->frame(1.f / 60.f);
+  }
+};
+
+void BM_GameLevelFrame(benchmark::State& state) {
+  auto& gl = context();
+  if (!gl.ok()) {
+    state.SkipWithError(gl.why().c_str());
+    return;
+  }
+  GameLevel level;
+  if (!level.scene) {
+    state.SkipWithError(level.error.c_str());
+    return;
+  }
+  auto made = eng::makeGlRenderer(&countingLoader, false, kFontPath);
+  if (!made) {
+    state.SkipWithError(made.error().message.c_str());
+    return;
+  }
+  eng::Renderer& renderer = level.scene->addSystem(std::move(*made));
+  level.start();
+  gl.finish();
+  const GlTraffic traffic = gTraffic;
+  const std::uint64_t before = test::allocations();
+  std::int64_t frames = 0;
+  std::uint64_t peak = 0;
+  for (auto _ : state) {
+    const std::uint64_t sent = gTraffic.uploadedBytes;
+    level.frame();
+    gl.present();
+    gl.finish();
+    peak = std::max(peak, gTraffic.uploadedBytes - sent);
+    ++frames;
+  }
+  const double n = static_cast<double>(frames > 0 ? frames : 1);
+  state.counters["drawCalls"] = renderer.stats().drawCalls;
+  state.counters["allocsPerFrame"] = static_cast<double>(test::allocations() - before) / n;
+  state.counters["bufferDataPerFrame"] =
+      static_cast<double>(gTraffic.bufferDataCalls - traffic.bufferDataCalls) / n;
+  state.counters["bufferDataKBPerFrame"] =
+      static_cast<double>(gTraffic.bufferDataBytes - traffic.bufferDataBytes) / 1024.0 / n;
+  state.counters["uploadKBPerFrame"] =
+      static_cast<double>(gTraffic.uploadedBytes - traffic.uploadedBytes) / 1024.0 / n;
+  state.counters["uploadKBPeak"] = static_cast<double>(peak) / 1024.0;
+  state.counters["subDataPerFrame"] =
+      static_cast<double>(gTraffic.subDataCalls - traffic.subDataCalls) / n;
+  state.counters["inLevel"] =
+      game::Root::ins->manager->Status == game::GameStatus::InLevel ? 1.0 : 0.0;
+}
+BENCHMARK(BM_GameLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+#ifdef CASHLAP_RENDER_LIST
+// The same level with the dummy backend, and with no renderer: the difference of their CPU
+// times is what the render list costs a frame of the real game.
+void BM_GameLevelFrameDummy(benchmark::State& state) {
+  GameLevel level;
+  if (!level.scene) {
+    state.SkipWithError(level.error.c_str());
+    return;
+  }
+  auto made = eng::DummyRenderer::make(kFontPath);
+  if (!made) {
+    state.SkipWithError(made.error().message.c_str());
+    return;
+  }
+  eng::Renderer& renderer = level.scene->addSystem(std::move(*made));
+  level.start();
+  const std::uint64_t before = test::allocations();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    level.frame();
+    ++frames;
+  }
+  state.counters["drawCalls"] = renderer.stats().drawCalls;
+  state.counters["allocsPerFrame"] = static_cast<double>(test::allocations() - before) /
+                                     static_cast<double>(frames > 0 ? frames : 1);
+}
+BENCHMARK(BM_GameLevelFrameDummy)->Unit(benchmark::kMillisecond)->Iterations(600);
+#endif
+
+void BM_GameLevelFrameWithoutDrawing(benchmark::State& state) {
+  GameLevel level;
+  if (!level.scene) {
+    state.SkipWithError(level.error.c_str());
+    return;
+  }
+  level.start();
+  const std::uint64_t before = test::allocations();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    level.frame();
+    ++frames;
+  }
+  state.counters["allocsPerFrame"] = static_cast<double>(test::allocations() - before) /
+                                     static_cast<double>(frames > 0 ? frames : 1);
+}
+BENCHMARK(BM_GameLevelFrameWithoutDrawing)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The renderer made and its first frame of the busy level drawn and finished: the renderer's
+// share of the time to the first frame (shaders built and, on llvmpipe, compiled to machine code
+// at their first draws; the level's batch built and sent; images made).
+void BM_FirstFrameOfBusyLevel(benchmark::State& state) {
+  auto& gl = context();
+  if (!gl.ok()) {
+    state.SkipWithError(gl.why().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto busy = std::make_unique<Busy>();
+    state.ResumeTiming();
+    auto made = eng::makeGlRenderer(test::GlContext::loader(), false, kFontPath);
+    if (!made) {
+      state.SkipWithError(made.error().message.c_str());
+      return;
+    }
+    busy->scene.addSystem(std::move(*made));
+    busy->scene.frame(1.f / 60.f);
+    gl.finish();
+    state.PauseTiming();
+    busy.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstFrameOfBusyLevel)->Unit(benchmark::kMillisecond);
 
 // The same without text: what the renderer itself costs to set up.
 void BM_CreateRendererWithoutFont(benchmark::State& state) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Result.h"
+#include "engine/render/GlProcLoader.h"
 
 namespace eng {
 
@@ -38,9 +39,6 @@ struct WindowConfig {
   /// Waits for the display's refresh on present() where the driver allows it.
   bool vsync = true;
 };
-
-/// Looks up a GL entry point by name in the current context; nullptr when unknown.
-using GlProcLoader = void* (*)(const char* name);
 
 /// The window, its events and its GL context, behind one interface: SDL on desktops, the browser
 /// on the web, nothing at all in headless runs. Everything runs on the main thread.

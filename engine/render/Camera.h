@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <span>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -7,6 +8,8 @@
 #include "engine/scene/GameObject.h"
 
 namespace eng {
+
+class Scene;
 
 struct Ray {
   Vec3 origin{0.f};
@@ -17,7 +20,11 @@ struct Ray {
 /// screen and +Y up. Screen points are in pixels with the origin at the bottom-left.
 ///
 /// One matrix serves both directions: worldToScreenPoint projects through viewProjection() and
-/// screenPointToRay unprojects through its inverse. Because the camera's right is its local +X
+/// screenPointToRay unprojects through its inverse. The renderer draws with the same matrix; the
+/// only difference is a crash's jolt of the view (ParticleEffect::shake), which moves the picture
+/// for a fraction of a second and is deliberately left out of picking: a finger resting on the
+/// push button keeps pressing it while the view shakes, and a replay's rays do not depend on what
+/// was drawn. Because the camera's right is its local +X
 /// while it looks along +Z, the picture is the mirror image of a right-handed view: triangles
 /// wound counter-clockwise in world space appear clockwise on screen.
 class Camera : public ComponentT<Camera> {
@@ -80,5 +87,13 @@ class Camera : public ComponentT<Camera> {
     d.field("fogEnd", fogEnd);
   }
 };
+
+/// The scene's main camera, the one the renderer draws with and the game aims through: the first
+/// active and enabled Camera in creation order; nullptr when there is none. Walks the scene's
+/// components: callers that ask every frame keep their own list of cameras and use
+/// firstActiveCamera() on it, which applies the same rule.
+Camera* mainCamera(const Scene& scene);
+/// The first active and enabled camera of `cameras` (listed in creation order), or nullptr.
+Camera* firstActiveCamera(std::span<Camera* const> cameras);
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -52,6 +53,43 @@ bool tablesInside(const std::vector<std::uint8_t>& b) {
   return true;
 }
 
+// A file of the baked atlas: magic, the hash and size of the TrueType bytes it was baked from,
+// the atlas' size, the glyph table, the atlas' pixels.
+constexpr char kBakedMagic[8] = {'C', 'L', 'S', 'D', 'F', '\x01', 0, 0};
+constexpr std::size_t kBakedHeader = 8 + 8 + 8 + 4 + 4;
+constexpr std::size_t kBakedGlyph = 48;
+
+std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (std::uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ULL;
+  return h;
+}
+
+template <class T>
+void put(std::vector<std::uint8_t>& out, T v) {
+  std::uint8_t raw[sizeof v];
+  std::memcpy(raw, &v, sizeof v);
+  for (std::uint8_t b : raw) out.push_back(b);
+}
+template <class T>
+T get(const std::vector<std::uint8_t>& in, std::size_t& at) {
+  T v{};
+  std::memcpy(&v, &in[at], sizeof v);
+  at += sizeof v;
+  return v;
+}
+
+bool readFile(const std::string& path, std::vector<std::uint8_t>& out) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  std::ifstream in(path, std::ios::binary);
+  if (ec || !in) return false;
+  out.resize(static_cast<std::size_t>(size));
+  return size == 0 || static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()),
+                                                static_cast<std::streamsize>(size)));
+}
+
 }  // namespace
 
 struct Font::Impl {
@@ -65,6 +103,8 @@ struct Font::Impl {
   };
 
   std::vector<std::uint8_t> ttf;
+  std::uint64_t ttfHash = 0;
+  bool baked = false;  // the atlas came from a baked file
   stbtt_fontinfo info{};
   float emScale = 0.f;                               // font units to em
   float ascent = 0.f, descent = 0.f, lineGap = 0.f;  // em units
@@ -83,6 +123,45 @@ struct Font::Impl {
   const Glyph& glyphOrFallback(char32_t cp) const {
     const Glyph* g = find(cp);
     return g ? *g : glyphs[static_cast<std::size_t>(fallback)];
+  }
+
+  // Takes the atlas and glyphs from a baked file; false (and nothing taken) when the file is
+  // not one baked from these TrueType bytes or does not hold together.
+  bool takeBaked(const std::vector<std::uint8_t>& b) {
+    if (b.size() < kBakedHeader || std::memcmp(b.data(), kBakedMagic, 8) != 0) return false;
+    std::size_t at = 8;
+    const auto hash = get<std::uint64_t>(b, at);
+    const auto size = get<std::uint64_t>(b, at);
+    const auto side = get<std::int32_t>(b, at);
+    const auto count = get<std::uint32_t>(b, at);
+    if (hash != ttfHash || size != ttf.size()) return false;
+    if (side < 128 || side > 4096 || (side & (side - 1)) != 0 || count == 0 || count > 4096)
+      return false;
+    const std::size_t pixels = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
+    if (b.size() != kBakedHeader + count * kBakedGlyph + pixels) return false;
+    std::vector<Glyph> table(count);
+    for (Glyph& g : table) {
+      g.codepoint = get<char32_t>(b, at);
+      g.index = get<std::int32_t>(b, at);
+      g.advance = get<float>(b, at);
+      float f[8];
+      for (float& v : f) v = get<float>(b, at);
+      g.visible = get<std::uint32_t>(b, at) != 0;
+      g.box = Rect{Vec2(f[0], f[1]), Vec2(f[2], f[3])};
+      g.uv = Rect{Vec2(f[4], f[5]), Vec2(f[6], f[7])};
+      for (float v : f)
+        if (!std::isfinite(v)) return false;
+      for (int k = 4; k < 8; ++k)
+        if (f[k] < 0.f || f[k] > 1.f) return false;
+      if (g.index <= 0 || g.index >= info.numGlyphs || !std::isfinite(g.advance)) return false;
+    }
+    for (std::size_t k = 1; k < table.size(); ++k)
+      if (table[k - 1].codepoint >= table[k].codepoint) return false;
+    glyphs = std::move(table);
+    atlasSize = side;
+    atlas.assign(b.begin() + static_cast<std::ptrdiff_t>(at), b.end());
+    baked = true;
+    return true;
   }
 
   // Sets the glyphs of `text` at `size`; calls emit(glyph, penX) for each, returns the advance.
@@ -154,7 +233,21 @@ char32_t decodeUtf8(std::string_view text, std::size_t& i) {
 Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Font::~Font() = default;
 
+std::string Font::bakedAtlasPath(const std::string& ttfPath) {
+#ifdef CASHLAP_BAKED_FONT_DIR
+  return std::string(CASHLAP_BAKED_FONT_DIR) + "/" +
+         std::filesystem::path(ttfPath).filename().string() + ".sdf";
+#else
+  (void)ttfPath;
+  return {};
+#endif
+}
+
 Result<std::unique_ptr<Font>> Font::load(const std::string& ttfPath) {
+  return load(ttfPath, bakedAtlasPath(ttfPath));
+}
+
+Result<std::unique_ptr<Font>> Font::load(const std::string& ttfPath, const std::string& bakedPath) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(ttfPath, ec))
     return Error{ttfPath + ": cannot open the font file (no such file)"};
@@ -165,11 +258,14 @@ Result<std::unique_ptr<Font>> Font::load(const std::string& ttfPath) {
   if (size > 0 &&
       !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
     return Error{ttfPath + ": cannot read the font file"};
-  return fromBytes(std::move(bytes), ttfPath);
+  std::vector<std::uint8_t> baked;
+  const bool haveBaked = !bakedPath.empty() && readFile(bakedPath, baked);
+  return fromBytes(std::move(bytes), ttfPath, haveBaked ? &baked : nullptr);
 }
 
 Result<std::unique_ptr<Font>> Font::fromBytes(std::vector<std::uint8_t> ttf,
-                                              const std::string& name) {
+                                              const std::string& name,
+                                              const std::vector<std::uint8_t>* bakedAtlas) {
   auto impl = std::make_unique<Impl>();
   impl->ttf = std::move(ttf);
   // One face, not a collection: the directory starts the file.
@@ -186,6 +282,10 @@ Result<std::unique_ptr<Font>> Font::fromBytes(std::vector<std::uint8_t> ttf,
   impl->ascent = static_cast<float>(asc) * impl->emScale;
   impl->descent = static_cast<float>(-desc) * impl->emScale;
   impl->lineGap = static_cast<float>(gap) * impl->emScale;
+  if (bakedAtlas) {
+    impl->ttfHash = fnv1a(impl->ttf);
+    if (impl->takeBaked(*bakedAtlas)) return finish(std::move(impl), name);
+  }
 
   // The character set, in codepoint order.
   std::vector<char32_t> set;
@@ -286,6 +386,10 @@ Result<std::unique_ptr<Font>> Font::fromBytes(std::vector<std::uint8_t> ttf,
                  Vec2(x0 + static_cast<float>(b.w) / kBakeEm, top)};
   }
 
+  return finish(std::move(impl), name);
+}
+
+Result<std::unique_ptr<Font>> Font::finish(std::unique_ptr<Impl> impl, const std::string& name) {
   std::fill(std::begin(impl->latin), std::end(impl->latin), -1);
   for (std::size_t k = 0; k < impl->glyphs.size(); ++k)
     if (impl->glyphs[k].codepoint < 256)
@@ -293,6 +397,32 @@ Result<std::unique_ptr<Font>> Font::fromBytes(std::vector<std::uint8_t> ttf,
   impl->fallback = impl->latin[static_cast<unsigned char>('?')];
   if (impl->fallback < 0) return Error{name + ": the font has no '?' glyph"};
   return std::unique_ptr<Font>(new Font(std::move(impl)));
+}
+
+std::vector<std::uint8_t> Font::serialize() const {
+  const Impl& f = *impl_;
+  std::vector<std::uint8_t> out;
+  out.reserve(kBakedHeader + f.glyphs.size() * kBakedGlyph + f.atlas.size());
+  for (char c : kBakedMagic) out.push_back(static_cast<std::uint8_t>(c));
+  put<std::uint64_t>(out, f.ttfHash ? f.ttfHash : fnv1a(f.ttf));
+  put<std::uint64_t>(out, f.ttf.size());
+  put<std::int32_t>(out, f.atlasSize);
+  put<std::uint32_t>(out, static_cast<std::uint32_t>(f.glyphs.size()));
+  for (const Impl::Glyph& g : f.glyphs) {
+    put<char32_t>(out, g.codepoint);
+    put<std::int32_t>(out, g.index);
+    put<float>(out, g.advance);
+    for (float v : {g.box.min.x, g.box.min.y, g.box.max.x, g.box.max.y, g.uv.min.x, g.uv.min.y,
+                    g.uv.max.x, g.uv.max.y})
+      put<float>(out, v);
+    put<std::uint32_t>(out, g.visible ? 1u : 0u);
+  }
+  out.insert(out.end(), f.atlas.begin(), f.atlas.end());
+  return out;
+}
+
+bool Font::fromBakedAtlas() const {
+  return impl_->baked;
 }
 
 int Font::atlasSize() const {

@@ -27,11 +27,26 @@ class Font {
   Font& operator=(const Font&) = delete;
 
   /// Reads a TrueType file and bakes its signed-distance atlas (ASCII, Latin-1 and the few
-  /// symbols the game shows; a missing glyph shows as '?').
+  /// symbols the game shows; a missing glyph shows as '?'). The atlas baked at build time for
+  /// this file (bakedAtlasPath()) is used instead of baking when it is there and was baked from
+  /// these very bytes.
   static Result<std::unique_ptr<Font>> load(const std::string& ttfPath);
-  /// Same from the bytes of a TrueType file; `name` is used in messages.
-  static Result<std::unique_ptr<Font>> fromBytes(std::vector<std::uint8_t> ttf,
-                                                 const std::string& name);
+  /// Same with the baked atlas read from `bakedPath` (empty: always bake). A baked file that is
+  /// missing, damaged or baked from other bytes is passed over: the atlas is baked.
+  static Result<std::unique_ptr<Font>> load(const std::string& ttfPath,
+                                            const std::string& bakedPath);
+  /// Same from the bytes of a TrueType file; `name` is used in messages. `baked`, when given,
+  /// is a baked atlas (serialize()) to use if it was baked from these bytes.
+  static Result<std::unique_ptr<Font>> fromBytes(
+      std::vector<std::uint8_t> ttf, const std::string& name,
+      const std::vector<std::uint8_t>* bakedAtlas = nullptr);
+  /// Where the build puts the baked atlas of `ttfPath` (a file named after it in the build's
+  /// fonts folder); empty in a build without one.
+  static std::string bakedAtlasPath(const std::string& ttfPath);
+  /// The atlas and glyph table as bytes, tied to the TrueType bytes they were baked from.
+  std::vector<std::uint8_t> serialize() const;
+  /// Whether the atlas came from a baked file rather than being baked here.
+  bool fromBakedAtlas() const;
 
   int atlasSize() const;                           ///< the atlas is square, this many pixels
   const std::vector<std::uint8_t>& atlas() const;  ///< one byte per pixel, 128 at the edge
@@ -55,6 +70,7 @@ class Font {
  private:
   struct Impl;
   explicit Font(std::unique_ptr<Impl> impl);
+  static Result<std::unique_ptr<Font>> finish(std::unique_ptr<Impl> impl, const std::string& name);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -12,6 +12,10 @@ namespace eng {
 struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
+  /// Bytes sent to the GPU for the frame: buffer ranges and texture images.
+  std::uint64_t bytesUploaded = 0;
+  /// Buffer (re)allocations made for the frame (glBufferData); 0 in steady play.
+  int bufferAllocations = 0;
 };
 
 /// Draws a scene at its render step (a SceneSystem). The screen size and safe area come from the
@@ -23,6 +27,13 @@ class Renderer : public SceneSystem {
   /// The last frame drawn as RGBA8 rows, top row first, alpha 255; false when nothing was drawn
   /// or there is nothing to read (the null renderer).
   virtual bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
+
+  /// The GL context is gone: forget every GPU name without deleting it.
+  virtual void contextLost() {}
+  /// A new context is current: rebuild every GPU resource (shaders, buffers, textures, the font
+  /// atlas, static batches); the scene is untouched. Returns false when something cannot be
+  /// rebuilt.
+  virtual bool contextRestored() { return true; }
 };
 
 /// Draws nothing (headless runs): render steps cost nothing, readPixels() fails.

@@ -44,6 +44,7 @@ class UiDrawList {
  private:
   std::vector<UiQuad> quads_;
   std::vector<GlyphQuad> glyphs_;
+  std::vector<GlyphQuad> placed_;
 };
 
 }  // namespace eng

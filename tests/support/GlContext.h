@@ -57,6 +57,15 @@ class GlContext {
     return [](const char* name) { return SDL_GL_GetProcAddress(name); };
   }
   void present() { SDL_GL_SwapWindow(window_); }
+  /// Destroys the GL context and makes a new one in the same window (a phone's lost and
+  /// restored context); false when the new one cannot be made.
+  bool remake() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) return false;
+    SDL_GL_SetSwapInterval(0);
+    return true;
+  }
   /// The context's oldest unread error flag (0: none).
   unsigned error() {
     using GetError = unsigned (*)();

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/app/AppBackend.h"
+#include "engine/render/GlProcLoader.h"
 
 namespace eng::gl {
 
@@ -56,6 +56,7 @@ inline constexpr GLenum kArrayBuffer = 0x8892;
 inline constexpr GLenum kElementArrayBuffer = 0x8893;
 inline constexpr GLenum kStreamDraw = 0x88E0;
 inline constexpr GLenum kStaticDraw = 0x88E4;
+inline constexpr GLenum kDynamicDraw = 0x88E8;
 inline constexpr GLenum kFragmentShader = 0x8B30;
 inline constexpr GLenum kVertexShader = 0x8B31;
 inline constexpr GLenum kCompileStatus = 0x8B81;

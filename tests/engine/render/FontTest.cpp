@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -182,6 +183,58 @@ TEST(Font, RefusesFilesThatAreNotFonts) {
     auto r = eng::Font::load(path);
     ASSERT_FALSE(r) << path;
     EXPECT_EQ(r.error().message.rfind(path + ": cannot open", 0), 0u) << r.error().message;
+  }
+}
+
+// The atlas baked at build time is the one the game would bake at start-up, glyph for glyph;
+// a baked file that does not belong to the font's bytes is passed over and the atlas baked.
+TEST(Font, UsesTheAtlasBakedAtBuildTimeOnlyWhenItBelongsToTheFont) {
+  auto fresh = eng::Font::load(kFontPath, "");
+  ASSERT_TRUE(fresh) << fresh.error().message;
+  EXPECT_FALSE((*fresh)->fromBakedAtlas());
+  const std::vector<std::uint8_t> good = (*fresh)->serialize();
+  const std::string text = "Cash Lap: 1 234 \xE2\x82\xAC \xC3\xA9t\xC3\xA9 ?";
+
+  const std::string built = eng::Font::bakedAtlasPath(kFontPath);
+  ASSERT_FALSE(built.empty()) << "this build bakes the font's atlas";
+  EXPECT_EQ(fileBytes(built), good) << built << " is not what the font bakes to";
+  EXPECT_TRUE(font().fromBakedAtlas()) << "Font::load takes the build's atlas";
+
+  auto ttf = fileBytes(kFontPath);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> baked;
+    std::vector<std::uint8_t> ttf;
+    bool used;
+  };
+  std::vector<std::uint8_t> otherFont = ttf;
+  otherFont[otherFont.size() - 1] ^= 1;  // a byte of the last table: still a font
+  std::vector<std::uint8_t> cut(good.begin(), good.end() - 1);
+  std::vector<std::uint8_t> badUv = good;
+  const float tooFar = 7.f;
+  std::memcpy(&badUv[32 + 28], &tooFar, 4);  // the first glyph's uv
+  std::vector<std::uint8_t> badMagic = good;
+  badMagic[0] = 'X';
+  const Case cases[] = {
+      {"its own atlas", good, ttf, true},     {"another font's atlas", good, otherFont, false},
+      {"a cut file", cut, ttf, false},        {"a uv off the atlas", badUv, ttf, false},
+      {"not an atlas", badMagic, ttf, false}, {"empty", {}, ttf, false},
+  };
+  std::vector<eng::GlyphQuad> want, got;
+  const float advance = (*fresh)->layout(text, 30.f, want);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto f = eng::Font::fromBytes(c.ttf, "font.ttf", &c.baked);
+    ASSERT_TRUE(f) << f.error().message;
+    EXPECT_EQ((*f)->fromBakedAtlas(), c.used);
+    EXPECT_EQ((*f)->atlas(), (*fresh)->atlas());
+    got.clear();
+    EXPECT_FLOAT_EQ((*f)->layout(text, 30.f, got), advance);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].pos.min, want[i].pos.min) << i;
+      EXPECT_EQ(got[i].uv.max, want[i].uv.max) << i;
+    }
   }
 }
 

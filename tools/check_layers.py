@@ -42,8 +42,6 @@ RANK = {module: rank for rank, modules in enumerate(MODULE_ORDER) for module in 
 # these are being taken out of the code, and nothing may be added to this list.
 KNOWN_UP_INCLUDES = {
     ("engine/app/Driver.cpp", "engine/window/SdlBackend.h"),
-    ("engine/render/GlRenderer.h", "engine/app/AppBackend.h"),
-    ("engine/render/detail/GlApi.h", "engine/app/AppBackend.h"),
 }
 SOURCES = (".h", ".hpp", ".cpp", ".cc", ".inl")
 

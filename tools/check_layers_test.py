@@ -48,7 +48,7 @@ ROWS = [
     ("engine/core/Math.h", "engine/gizmo/Gizmo.h", False),
     # Known up-includes pass, but only in the files where they stand today.
     ("engine/app/Driver.cpp", "engine/window/SdlBackend.h", True),
-    ("engine/render/GlRenderer.h", "engine/app/AppBackend.h", True),
+    ("engine/render/GlRenderer.h", "engine/app/AppBackend.h", False),  # taken out: no longer allowed
     ("engine/app/Options.cpp", "engine/window/SdlBackend.h", False),
     ("engine/render/UiTree.cpp", "engine/app/AppBackend.h", False),
 ]

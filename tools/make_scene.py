@@ -385,16 +385,16 @@ def pedestrian_prefab():
     ], children=[
         # People are drawn larger than life so that they read from the camera and stand out
         # of a pile of notes.
-        obj("Mesh", position=[0, 0.2, 0], scale=[2.2, 2.2, 2.2], components=[pedestrian_model(
+        obj("Mesh", position=[0, 0.2, 0], scale=[3.0, 3.0, 3.0], components=[pedestrian_model(
             forms.pedestrian_parts(forms.BUILDINGS[0], forms.SKIN[0], "#4A4E69"))]),
-        obj("Stars", position=[0, 2.2, 0], components=[comp(
+        obj("Stars", position=[0, 3.0, 0], components=[comp(
             "ParticleEffect", duration=0.6, style="Stars", count=8, speed=2.0, size=0.5,
             endSize=0.6, lifetime=0.8, gravity=3.0, color=forms.hex_rgba(forms.ROUTE),
             endColor=forms.hex_rgba(forms.ROUTE, 0))]),
-        obj("Icon", active=False, position=[0, 3.0, 0], rotation=[58, 0, 0], scale=[0.8, 0.4, 1],
+        obj("Icon", active=False, position=[0, 3.9, 0], rotation=[58, 0, 0], scale=[0.8, 0.4, 1],
             components=[comp("Sprite", image="Note", color=[1, 1, 1, 0])]),
         # Over an unpaid pedestrian's head: a red sign with "!", gone once it is paid.
-        obj("Anger", active=False, position=[0, 3.4, 0], rotation=[58, 0, 0], scale=[0.9, 0.9, 1],
+        obj("Anger", active=False, position=[0, 4.6, 0], rotation=[58, 0, 0], scale=[1.1, 1.1, 1],
             components=[comp("Sprite", image="Round", color=forms.hex_rgba(forms.DANGER))],
             children=[obj("Mark", position=[0, -0.02, -0.02], components=[
                 comp("WorldTextLabel", text="!", size=0.95, color=forms.hex_rgba(forms.WHITE),
@@ -596,7 +596,7 @@ def hud():
         # grass beside the push button, both facing the camera and clear of the HUD's radar on
         # a 20:9 phone.
         # Each rise of the temper swells the meter a little and flashes a red glow behind it.
-        obj("AngerMeter", position=[-1.2, 27.8, -11.85], rotation=[58, 0, 0],
+        obj("AngerMeter", position=[0.0, 37.63, -11.88], rotation=[58, 0, 0],
             components=[comp("AngerMeter", ele="..", Bg="Meter/Bg", Inner="Meter/Track/Inner",
                              text="Meter/Caption", parent="Meter"),
                         comp("MeterPulse", lvl="/Game", target="Meter", glow="Meter/Glow")],
@@ -681,8 +681,11 @@ def scene():
                 obj("Music", components=[comp("SoundSource", clip="BgMusic", loop=True)]),
             ]),
             # The touch sensor sits on the camera: it casts its rays from there.
-            obj("Camera", position=[0, 48, -34], rotation=[58, 0, 0],
-                components=[comp("Camera", fieldOfView=50),
+            # Framed for a portrait phone: the whole loop with the approach roads above and
+            # beside it, room for the HUD at the top and the push button at the bottom (drawn
+            # where it was, so a tap at the same spot still presses it).
+            obj("Camera", position=[0, 58, -34], rotation=[58, 0, 0],
+                components=[comp("Camera", fieldOfView=56),
                             comp("TouchSensor", sensor="/PushButton", mask=256,
                                  OnClickAction=[{"target": "/PushButton", "component": "PushButton", "method": "ButtonPushed"}],
                                  OnClickRevokedAction=[{"target": "/PushButton", "component": "PushButton", "method": "PushButtonReleased"}])]),

@@ -463,7 +463,7 @@ IMAGES = {
     "RunnerGreen": {"tint": RUNNER_COLORS["Green"], "shape": "RoundedRect", "resolution": 128},
     "Cross": {"tint": DANGER, "shape": "Cross", "resolution": 128},
     "Hand": {"tint": WHITE, "shape": "Hand", "resolution": 128},
-    "Warn": {"tint": "#F39C3D", "shape": "Triangle", "resolution": 128},
+    "Warn": {"tint": "#FFB020", "shape": "Triangle", "resolution": 128},
 }
 
 

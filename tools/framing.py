@@ -56,13 +56,18 @@ def main():
     sl, sr, st, sb = (float(v) for v in args.safe_area.split(","))
     scene = json.load(open(args.scene))
     cam_obj = find(scene["objects"], "Camera")
-    fov = next(c for c in cam_obj["components"] if c["type"] == "Camera")["fields"]["fieldOfView"]
+    cam_fields = next(c for c in cam_obj["components"] if c["type"] == "Camera")["fields"]
+    fov = cam_fields["fieldOfView"]
+    min_aspect = cam_fields.get("minAspect", 0.0)
     pos = cam_obj["transform"]["position"]
     cam = pos + [cam_obj["transform"]["rotation"][0]]
     if args.camera:
         v = [float(x) for x in args.camera.split(",")]
         cam, fov = v[:4], v[4]
     aspect = w / h
+    if min_aspect > 0 and aspect < min_aspect:
+        # The camera keeps the width of a min_aspect screen: its vertical view grows.
+        fov = math.degrees(2 * math.atan(math.tan(math.radians(fov) / 2) * min_aspect / aspect))
     # The part of the screen the world is seen in: the whole screen (the HUD strip along the
     # top and the button row at the bottom are counted as seen: vehicles show under them).
     levels = find(scene["objects"], "Levels")["children"]

@@ -416,7 +416,7 @@ def bind(target, component, method):
 
 
 def button(name, pos, label, *bindings, size=(480, 170), color=forms.ROUTE, text_color=forms.DARK,
-           anchor=(0.5, 0.5), text_size=72, pivot=None, once=False, children=()):
+           anchor=(0.5, 0.5), text_size=72, pivot=None, once=False, children=(), extra=()):
     """A HUD button: its rectangle, its picture, its caption and its click bindings. A screen's
     button (`once`) takes one click per showing of its screen."""
     fields = {"onClick": list(bindings)}
@@ -424,7 +424,7 @@ def button(name, pos, label, *bindings, size=(480, 170), color=forms.ROUTE, text
         fields["oncePerShow"] = True
     return obj(name, components=[forms.ui_rect(anchor, pos, size, pivot=pivot),
                                  forms.ui_image(color, 1.0, "Button"),
-                                 comp("UiButton", **fields)],
+                                 comp("UiButton", **fields)] + list(extra),
                children=[obj("Label", components=[
                    forms.ui_text(label, text_size, text_color, outline=0.0)])] + list(children))
 
@@ -546,7 +546,8 @@ def hud():
             # The sound button shows whether the sound is on: a struck "OFF" while muted.
             button("Sound", [-40, -40], "\u266a", bind("/Game", "AudioManager", "toggleMute"),
                    size=(130, 130), color=forms.DARK, text_color=white, anchor=(1, 1),
-                   text_size=80, pivot=(1, 1), children=[
+                   text_size=80, pivot=(1, 1),
+                   extra=[comp("MuteLook", audio="/Game", note="Label", offMark="Off")], children=[
                        obj("Off", active=False, components=[
                            forms.ui_rect((0.5, 0.5), (0, 0), (130, 130)),
                            forms.ui_image(forms.DANGER, 0.9, "Ring")], children=[
@@ -560,7 +561,7 @@ def hud():
             label("Card", "LEVEL 1", 150, gold, 0.0, (0, 380), (1040, 220))]),
         # After the first lap of the first level: what the money is for.
         obj("Hint", components=[comp("UiSafeArea")], children=[
-            obj("Box", components=[forms.ui_rect((0.5, 0.5), (0, 120), (900, 190)),
+            obj("Box", components=[forms.ui_rect((0.5, 0.5), (0, 330), (900, 190)),
                                    forms.ui_image(dark, 0.85, "Panel")],
                 children=[label("Text", "MONEY CALMS\nTHE CROWD", 60, white, 0.0, (0, 0),
                                 (880, 180))])]),
@@ -685,7 +686,8 @@ def scene():
             # beside it, room for the HUD at the top and the push button at the bottom (drawn
             # where it was, so a tap at the same spot still presses it).
             obj("Camera", position=[0, 58, -34], rotation=[58, 0, 0],
-                components=[comp("Camera", fieldOfView=56),
+                # A taller phone sees as wide as a 9:16 one, and more above and below.
+                components=[comp("Camera", fieldOfView=56, minAspect=0.5625),
                             comp("TouchSensor", sensor="/PushButton", mask=256,
                                  OnClickAction=[{"target": "/PushButton", "component": "PushButton", "method": "ButtonPushed"}],
                                  OnClickRevokedAction=[{"target": "/PushButton", "component": "PushButton", "method": "PushButtonReleased"}])]),

@@ -137,13 +137,13 @@ shot phone-play 5 24 --screen 540x1170 --safe-area 0,0,90,60 --bot careful --see
 eye phone
 eye notch
 
-# The first level in play, from the title card through the first laps: one picture every
-# 0.1 s of game time (steps of 0.1 s, so each run is short), halved and assembled into an
-# animated WebP that loops.
+# The first level in play, from its first sends through its first laps: one picture every
+# 0.1 s of game time (steps of 0.1 s, so each run is short), scaled to two thirds and
+# assembled into an animated WebP that loops.
 mkdir -p "$tmp/anim"
 printf '{"Level": 0}\n' > "$tmp/anim.json"
-for i in $(seq 0 79); do
-  t=$(python3 -c "print('%.1f' % (2.2 + $i * 0.1))")
+for i in $(seq 0 99); do
+  t=$(python3 -c "print('%.1f' % (4.5 + $i * 0.1))")
   "$bin" --prefs "$tmp/anim.json" --dt 0.1 --screenshot "$tmp/anim/$(printf %03d "$i").png" \
     --at "$t" --bot careful --seed 2 > /dev/null 2>&1 &
   # Two at a time: the machine is shared.
@@ -153,7 +153,7 @@ wait
 /usr/bin/python3 - "$tmp/anim" "$out/first-level.webp" <<'PY'
 import glob, sys
 from PIL import Image
-frames = [Image.open(f).convert("RGB").resize((270, 480), Image.LANCZOS)
+frames = [Image.open(f).convert("RGB").resize((360, 640), Image.LANCZOS)
           for f in sorted(glob.glob(sys.argv[1] + "/*.png"))]
 frames[0].save(sys.argv[2], save_all=True, append_images=frames[1:], duration=100, loop=0,
                quality=70, method=6)

@@ -133,6 +133,34 @@ INSTANTIATE_TEST_SUITE_P(
                                Vec3(89.f, 0.f, 0.f), 90.f, Vec2(512.f, 512.f)}),
     [](const auto& tc) { return "Case" + std::to_string(tc.index); });
 
+// With minAspect, a screen narrower than that shape sees as wide as that shape would (a point
+// at the edge of the 9:16 view is at the edge of a 19.5:9 one too); a screen as wide or wider
+// keeps the authored field of view; and the ray through a pixel still meets what it shows.
+TEST(Camera, MinAspectKeepsTheWidthOfTheViewOnNarrowerScreens) {
+  test::TestScene ts;
+  auto& cam = ts.add<eng::Camera>("Camera");
+  cam.fieldOfView = 56.f;
+  cam.minAspect = 9.f / 16.f;
+  const float half = std::tan(glm::radians(28.f)) * 9.f / 16.f;  // half width a unit away
+  const Vec3 edge(half * 20.f, 0.f, 20.f);  // at the right edge of the 9:16 view
+  struct Row {
+    Vec2 screen;
+    float x;  // where the edge point is drawn, as a fraction of the width
+  };
+  for (const Row r :
+       {Row{{540.f, 960.f}, 1.f}, Row{{540.f, 1170.f}, 1.f}, Row{{540.f, 1400.f}, 1.f},
+        Row{{1080.f, 960.f}, 0.5f + 0.5f * (9.f / 16.f) / (1080.f / 960.f)}}) {
+    SCOPED_TRACE(r.screen.y);
+    const Vec3 s = cam.worldToScreenPoint(edge, r.screen);
+    EXPECT_NEAR(s.x / r.screen.x, r.x, 1e-3f);
+    EXPECT_NEAR(s.y / r.screen.y, 0.5f, 1e-3f);
+    const eng::Ray ray = cam.screenPointToRay(Vec2(s), r.screen);
+    EXPECT_LT(glm::length(glm::cross(ray.direction, glm::normalize(edge))), 1e-3f);
+  }
+  cam.minAspect = 0.f;  // off: a taller screen sees narrower
+  EXPECT_GT(cam.worldToScreenPoint(edge, {540.f, 1170.f}).x, 540.f * 1.05f);
+}
+
 // Particles depend on the effect (its object, its play count) and the moment alone.
 TEST(ParticleSampler, MotionComesFromTheEffectAndItsPlayCountNotTheScenesRandom) {
   test::TestScene ts;

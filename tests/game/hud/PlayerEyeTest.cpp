@@ -9,13 +9,16 @@
 
 #include "engine/platform/Platform.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/UiImage.h"
 #include "engine/render/UiTextLabel.h"
 #include "engine/render/UiTree.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/audio/AudioManager.h"
 #include "game/flow/Gamemanager.h"
+#include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Root.h"
 #include "game/hud/AngerMeter.h"
@@ -24,6 +27,8 @@
 #include "game/hud/HudStatus.h"
 #include "game/hud/UiEffects.h"
 #include "game/hud/UiElements.h"
+#include "game/input/PushButton.h"
+#include "game/input/PushButtonLook.h"
 #include "game/runs/CarManager.h"
 #include "tests/support/BundledScene.h"
 #include "tests/support/GlContext.h"
@@ -207,6 +212,62 @@ TEST(PlayerEye, FirstLevelPointsAtTheButtonUntilTheFirstSendThenHintsAfterTheFir
     EXPECT_EQ(g.at("Hud/Hint").activeInHierarchy(), level == 0);
     g.run(coach->hintSeconds);
     EXPECT_FALSE(g.at("Hud/Hint").activeInHierarchy());
+  }
+}
+
+// The bundled scene wires its feedback to the game: the sound button shows muted and unmuted,
+// "CASH!" stands over the bank of every level in play, the clock's rim and needle come and go
+// with its face, and the push button greys while no runner is ready.
+TEST(PlayerEye, FeedbackFollowsTheGame) {
+  Game g(0);
+  auto* audio = g.root->audioM;
+  ASSERT_NE(audio, nullptr);
+  for (bool muted : {true, false}) {
+    audio->toggleMute();
+    g.scene->frame(kDt);
+    EXPECT_EQ(audio->mute, muted);
+    EXPECT_EQ(g.at("Hud/Top/Sound/Off").activeInHierarchy(), muted);
+  }
+
+  auto alpha = [&](const std::string& path) {
+    return g.at(path).getComponent<eng::Sprite>()->color.a;
+  };
+  const std::string rim = "Hud/Clock/Face/Rim", needle = "Hud/Clock/Face/Hand/Needle";
+  g.root->manager->LoadLevel();
+  g.run(0.1);
+  const float rimMid = alpha(rim);
+  EXPECT_GT(rimMid, 0.05f);
+  EXPECT_LT(rimMid, 0.8f) << "the rim fades in with the face";
+  g.run(0.5);
+  EXPECT_NEAR(alpha(rim), 0.85f, 0.01f);
+  EXPECT_NEAR(alpha(needle), 1.f, 0.01f);
+
+  // The push button: its colour while runners are ready, grey with none left.
+  auto* look = g.at("PushButton").getComponent<game::PushButtonLook>();
+  ASSERT_NE(look, nullptr);
+  const auto* mat = look->button->ButtonMat;
+  EXPECT_EQ(mat->color(), look->button->before);
+  while (!g.root->car->InGameAvailable.empty()) {
+    g.root->car->ShootCar();
+    g.run(0.4);
+  }
+  EXPECT_EQ(mat->color(), look->idle);
+
+  // "CASH!" over each level's bank as the level comes into play.
+  for (int level : {0, 2, 4}) {
+    SCOPED_TRACE(level);
+    Game h(level);
+    h.root->manager->LoadLevel();
+    h.run(0.6);
+    const game::Level* l = h.root->lvl->current;
+    ASSERT_NE(l, nullptr);
+    const eng::Transform* bank = nullptr;
+    for (const eng::Transform* p : l->points)
+      if (p->gameObject().name() == "Bank") bank = p;
+    ASSERT_NE(bank, nullptr);
+    const eng::Vec3 at = h.at("Hud/CashPopups").transform().position();
+    EXPECT_NEAR(at.x, bank->position().x, 1e-3f);
+    EXPECT_NEAR(at.z, bank->position().z, 1e-3f);
   }
 }
 

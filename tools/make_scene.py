@@ -722,12 +722,16 @@ def scene():
                                                color=forms.hex_rgba(forms.ROUTE, 0.9))])]),
             # A warning over each crossing of the route, lit 1.5 s before a vehicle gets there.
             obj("CrossingMarks", components=[comp("CrossingWarning", root="/Game", marks="./*")],
-                children=[obj("W%d" % i, active=False, position=[0, 2.6, 0], rotation=[58, 0, 0],
-                              scale=[2.4, 2.4, 1],
-                              components=[comp("Sprite", image="Warn", color=[1, 1, 1, 1])],
-                              children=[obj("Mark", position=[0, -0.12, -0.01], components=[
-                                  comp("WorldTextLabel", text="!", size=0.6,
-                                       color=forms.hex_rgba(forms.DARK))])])
+                children=[obj("W%d" % i, active=False, position=[0, 2.8, 0], rotation=[58, 0, 0],
+                              scale=[3.0, 3.0, 1],
+                              # A dark edge round the amber sign, so it reads on road and grass.
+                              components=[comp("Sprite", image="Warn", color=[0.16, 0.13, 0.1, 1])],
+                              children=[obj("Face", position=[0, -0.03, -0.01], scale=[0.78, 0.78, 1],
+                                            components=[comp("Sprite", image="Warn",
+                                                             color=[1, 1, 1, 1])]),
+                                        obj("Mark", position=[0, -0.14, -0.02], components=[
+                                            comp("WorldTextLabel", text="!", size=0.55,
+                                                 color=forms.hex_rgba(forms.DARK))])])
                           for i in range(4)]),
             hud(),
         ],

@@ -157,7 +157,7 @@ void CrossingWarning::update() {
     if (marks[i]->activeSelf() != show) marks[i]->setActive(show);
     if (show && sprites_[i]) {
       const float wave = 0.5f + 0.5f * std::cos(static_cast<float>(now) * blinkRate * 6.2832f);
-      sprites_[i]->color.a = alpha_[i] * (0.45f + 0.55f * wave);
+      sprites_[i]->color.a = alpha_[i] * (0.7f + 0.3f * wave);
     }
   }
 }

@@ -32,7 +32,7 @@ class CrossingWarning : public eng::ComponentT<CrossingWarning> {
   std::vector<eng::GameObject*> marks;
   /// Seconds before a vehicle's front reaches a crossing that its mark shows.
   float lead = 1.5f;
-  /// Blinks a second.
+  /// Blinks a second (between 70 % and all of the mark's authored alpha).
   float blinkRate = 3.f;
 
   /// Where a level's traffic path crosses its route, and how far along the path (scene units)

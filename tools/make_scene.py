@@ -193,7 +193,7 @@ def level_object(i, d):
 
 
 def runner_body(name, engine, has_animator, size, center, chassis, chassis_y, mass, parts,
-                bottom):
+                bottom, color):
     """A runner body. Its own box (`selfPlayer`) is what traffic hits; it stays off until the
     runner has left the origin, and goes off again at the end of the lap and at a crash. The
     low chassis box (`col`) sits under the height of every vehicle's box, so traffic never hits
@@ -233,6 +233,16 @@ def runner_body(name, engine, has_animator, size, center, chassis, chassis_y, ma
         obj("Shadow", position=[0, bottom + 0.03, 0], rotation=[90, 0, 0],
             scale=[size[0] * 1.3, size[2] * 1.15, 1],
             components=[comp("Sprite", image="Blob", color=[0, 0, 0, 0])]),
+        # The player's own: a ring on the road in the runner's fleet colour, and a pin above
+        # it, so a runner never reads as traffic.
+        obj("Marker", position=[0, bottom + 0.05, 0], rotation=[90, 0, 0],
+            scale=[max(size[0], size[2]) * 1.25, max(size[0], size[2]) * 1.25, 1],
+            components=[comp("Sprite", image="Ring", color=forms.hex_rgba(color, 0.95))]),
+        obj("Pin", position=[0, bottom + size[1] + 1.3, 0], rotation=[58, 0, 0],
+            scale=[0.7, 0.7, 1], components=[
+                comp("Sprite", image="Round", color=forms.hex_rgba(color, 1.0))],
+            children=[obj("Rim", position=[0, 0, 0.01], scale=[1.3, 1.3, 1], components=[
+                comp("Sprite", image="Round", color=forms.hex_rgba(forms.WHITE, 1.0))])]),
         obj("Stash", active=False, position=[0, 0.8, 0], scale=[0.6, 0.4, 0.6],
             components=[forms.model(forms.cash_stash_parts())]),
         obj("Spill", components=[comp("SoundSource")]),
@@ -270,14 +280,14 @@ def runner_slot(name, color):
             # every vehicle's box starts at y 0.5.
             runner_body("Car", "CarEngineLoop", False, [1.2, 0.8, 2.2], [0, 0, 0],
                         [1.1, 0.3, 2.0], -0.25, 25.0, forms.car_parts(forms.RUNNER_COLORS[color]),
-                        -0.5),
+                        -0.5, forms.RUNNER_COLORS[color]),
             runner_body("Human", "HumanSteps", True, [0.6, 1.6, 0.6], [0, 0.32, 0],
                         [0.5, 0.3, 0.5], -0.3, 25.0, forms.human_parts(forms.RUNNER_COLORS[color]),
-                        -0.48),
+                        -0.48, forms.RUNNER_COLORS[color]),
             # The bike's two-stroke buzz is the clip behind the name "NitroBoost".
             runner_body("Bike", "NitroBoost", False, [0.6, 1.0, 1.8], [0, 0.02, 0],
                         [0.5, 0.3, 1.6], -0.3, 40.0, forms.bike_parts(forms.RUNNER_COLORS[color]),
-                        -0.5),
+                        -0.5, forms.RUNNER_COLORS[color]),
         ])
 
 
@@ -371,16 +381,24 @@ def pedestrian_prefab():
         # "Walk" while the pedestrian moves over the ground, "Stand" otherwise.
         comp("Animator", states=["Walk", "Stand"], defaultState="Stand"),
         comp("HumanStride", anim="."),
+        comp("AngerMark", unit=".", mark="Anger"),
     ], children=[
-        # People are drawn a little larger than life so that they read from the camera.
-        obj("Mesh", position=[0, 0.2, 0], scale=[1.6, 1.6, 1.6], components=[pedestrian_model(
+        # People are drawn larger than life so that they read from the camera and stand out
+        # of a pile of notes.
+        obj("Mesh", position=[0, 0.2, 0], scale=[3.0, 3.0, 3.0], components=[pedestrian_model(
             forms.pedestrian_parts(forms.BUILDINGS[0], forms.SKIN[0], "#4A4E69"))]),
-        obj("Stars", position=[0, 1.6, 0], components=[comp(
+        obj("Stars", position=[0, 3.0, 0], components=[comp(
             "ParticleEffect", duration=0.6, style="Stars", count=8, speed=2.0, size=0.5,
             endSize=0.6, lifetime=0.8, gravity=3.0, color=forms.hex_rgba(forms.ROUTE),
             endColor=forms.hex_rgba(forms.ROUTE, 0))]),
-        obj("Icon", active=False, position=[0, 2.2, 0], rotation=[58, 0, 0], scale=[0.8, 0.4, 1],
+        obj("Icon", active=False, position=[0, 3.9, 0], rotation=[58, 0, 0], scale=[0.8, 0.4, 1],
             components=[comp("Sprite", image="Note", color=[1, 1, 1, 0])]),
+        # Over an unpaid pedestrian's head: a red sign with "!", gone once it is paid.
+        obj("Anger", active=False, position=[0, 4.6, 0], rotation=[58, 0, 0], scale=[1.1, 1.1, 1],
+            components=[comp("Sprite", image="Round", color=forms.hex_rgba(forms.DANGER))],
+            children=[obj("Mark", position=[0, -0.02, -0.02], components=[
+                comp("WorldTextLabel", text="!", size=0.95, color=forms.hex_rgba(forms.WHITE),
+                     outlineColor=forms.hex_rgba(forms.DARK), outlineWidth=0.2)])]),
     ])
 
 
@@ -398,13 +416,17 @@ def bind(target, component, method):
 
 
 def button(name, pos, label, *bindings, size=(480, 170), color=forms.ROUTE, text_color=forms.DARK,
-           anchor=(0.5, 0.5), text_size=72, pivot=None):
-    """A HUD button: its rectangle, its picture, its caption and its click bindings."""
+           anchor=(0.5, 0.5), text_size=72, pivot=None, once=False, children=(), extra=()):
+    """A HUD button: its rectangle, its picture, its caption and its click bindings. A screen's
+    button (`once`) takes one click per showing of its screen."""
+    fields = {"onClick": list(bindings)}
+    if once:
+        fields["oncePerShow"] = True
     return obj(name, components=[forms.ui_rect(anchor, pos, size, pivot=pivot),
                                  forms.ui_image(color, 1.0, "Button"),
-                                 comp("UiButton", onClick=list(bindings))],
+                                 comp("UiButton", **fields)] + list(extra),
                children=[obj("Label", components=[
-                   forms.ui_text(label, text_size, text_color, outline=0.0)])])
+                   forms.ui_text(label, text_size, text_color, outline=0.0)])] + list(children))
 
 
 def panel(name, color, alpha, active, texts, buttons):
@@ -413,24 +435,59 @@ def panel(name, color, alpha, active, texts, buttons):
         obj("Safe", components=[comp("UiSafeArea")], children=list(texts) + list(buttons))])
 
 
-def label(name, text, size, color, alpha, pos, box=(1000, 200), anchor=(0.5, 0.5)):
-    return obj(name, components=[forms.ui_rect(anchor, pos, box),
-                                 forms.ui_text(text, size, color, alpha)])
+def label(name, text, size, color, alpha, pos, box=(1000, 200), anchor=(0.5, 0.5), pivot=None,
+          align="Center"):
+    return obj(name, components=[forms.ui_rect(anchor, pos, box, pivot=pivot),
+                                 forms.ui_text(text, size, color, alpha, alignment=align)])
+
+
+def status_bar():
+    """The always-shown strip under the top row: the temper (a face and a bar), the level and
+    the time left (a bar and the seconds)."""
+    dark, white = forms.DARK, forms.WHITE
+
+    def track(name, pos, size, color):
+        # The fill starts from the track's left edge and is authored at full width.
+        return obj(name, components=[forms.ui_rect((0, 0.5), pos, size, pivot=(0, 0.5)),
+                                     forms.ui_image("#000000", 0.45, "Button")],
+                   children=[obj("Fill", components=[
+                       forms.ui_rect((0, 0.5), (4, 0), (size[0] - 8, size[1] - 8), pivot=(0, 0.5)),
+                       forms.ui_image(color, 1.0, "Button")])])
+
+    return obj("Status", components=[comp("UiSafeArea")], children=[
+        obj("Bar", components=[forms.ui_rect((0, 1), (40, -215), (760, 130), pivot=(0, 1)),
+                               forms.ui_image(dark, 0.85, "Panel")], children=[
+            obj("Face", components=[forms.ui_rect((0, 0.5), (70, 0), (100, 100)),
+                                    forms.ui_image("#4CD964", 1.0, "Round")],
+                children=[obj("Mood", components=[
+                    forms.ui_rect((0.5, 0.5), (0, 2), (100, 100)),
+                    forms.ui_text(":)", 50, dark, outline=0.0)])]),
+            label("TemperCaption", "TEMPER", 30, white, 1.0, (135, 30), (300, 40), anchor=(0, 0.5),
+                  pivot=(0, 0.5), align="Left"),
+            track("Temper", (135, -18), (300, 44), "#4CD964"),
+            label("Level", "LEVEL 1 / 10", 30, white, 1.0, (470, 30), (280, 40), anchor=(0, 0.5),
+                  pivot=(0, 0.5), align="Left"),
+            track("Time", (470, -18), (200, 44), forms.ROUTE),
+            label("Seconds", "0", 36, white, 1.0, (680, -18), (70, 50), anchor=(0, 0.5),
+                  pivot=(0, 0.5), align="Left"),
+        ])])
 
 
 def hud():
     board = [{"Color": c, "BaseImg": "/Hud/Top/FleetBoard/%s" % c,
               "CrossImg": "/Hud/Top/FleetBoard/%s/Cross" % c} for c in ("Red", "Blue", "Green")]
 
-    def popups(name, text, color, position, height, time):
+    def popups(name, text, color, position, height, time, anchor=False):
+        follow = [comp("PopupAnchor", lvl="/Game", pointName="Bank", offset=[0, 3, 0])] if anchor else []
         return obj(name, position=position,
                    components=[comp("NotificationMessageParent", Height=height, Time=time,
-                                    TAnim="/Game", messageList="%s/*" % ".")],
+                                    TAnim="/Game", messageList="%s/*" % ".")] + follow,
                    children=[obj("Msg%d" % i, active=False, components=[
                        comp("NotificationMessage", parent="..", SpritesList=["Icon"],
                             TextList=["."]),
-                       comp("WorldTextLabel", text=text, size=1.6, color=forms.hex_rgba(color, 0),
-                            outlineColor=forms.hex_rgba(forms.DARK), outlineWidth=0.3)],
+                       # A wide dark outline: green money text reads on green grass.
+                       comp("WorldTextLabel", text=text, size=1.8, color=forms.hex_rgba(color, 0),
+                            outlineColor=forms.hex_rgba(forms.DARK), outlineWidth=0.6)],
                        children=[obj("Icon", position=[0, 1.9, 0], rotation=[58, 0, 0],
                                      scale=[2.2, 1.1, 1],
                                      components=[comp("Sprite", image="Note",
@@ -453,6 +510,13 @@ def hud():
              LevelFailMessage="LevelFailed/Safe/Message",
              AllLevelComplete="AllComplete/Safe/Message"),
         comp("UiEffects", ui=".", ele=".", Tanim="/Game"),
+        comp("HudStatus", root="/Game", group="Status", temperFill="Status/Bar/Temper/Fill",
+             temperFillImage="Status/Bar/Temper/Fill", face="Status/Bar/Face",
+             faceText="Status/Bar/Face/Mood", levelText="Status/Bar/Level",
+             timeFill="Status/Bar/Time/Fill", timeFillImage="Status/Bar/Time/Fill",
+             timeText="Status/Bar/Seconds", title="Title/Card"),
+        comp("LevelTally", root="/Game", panel="LevelCleared", text="LevelCleared/Safe/Tally",
+             burst="LevelCleared/Safe/Burst/*"),
     ], children=[
         # The in-play HUD along the top of the safe area: fleet board, light, radar, sound.
         obj("Top", components=[comp("UiSafeArea")], children=[
@@ -479,34 +543,61 @@ def hud():
                               children=[obj("I%d" % i, active=False, components=[
                                   forms.ui_rect((0.5, 0.5), (0, 0), (44, 44)),
                                   forms.ui_image(forms.DANGER, 1.0, "Round")]) for i in range(4)])]),
+            # The sound button shows whether the sound is on: a struck "OFF" while muted.
             button("Sound", [-40, -40], "\u266a", bind("/Game", "AudioManager", "toggleMute"),
                    size=(130, 130), color=forms.DARK, text_color=white, anchor=(1, 1),
-                   text_size=80, pivot=(1, 1)),
+                   text_size=80, pivot=(1, 1),
+                   extra=[comp("MuteLook", audio="/Game", note="Label", offMark="Off")], children=[
+                       obj("Off", active=False, components=[
+                           forms.ui_rect((0.5, 0.5), (0, 0), (130, 130)),
+                           forms.ui_image(forms.DANGER, 0.9, "Ring")], children=[
+                           obj("Text", components=[
+                               forms.ui_rect((0.5, 0), (0, 22), (130, 40)),
+                               forms.ui_text("OFF", 34, white, outline=0.35)])])]),
         ]),
+        status_bar(),
+        # The title card as a level comes in.
+        obj("Title", components=[comp("UiSafeArea")], children=[
+            label("Card", "LEVEL 1", 150, gold, 0.0, (0, 380), (1040, 220))]),
+        # After the first lap of the first level: what the money is for.
+        obj("Hint", components=[comp("UiSafeArea")], children=[
+            obj("Box", components=[forms.ui_rect((0.5, 0.5), (0, 330), (900, 190)),
+                                   forms.ui_image(dark, 0.85, "Panel")],
+                children=[label("Text", "MONEY CALMS\nTHE CROWD", 60, white, 0.0, (0, 0),
+                                (880, 180))])]),
         panel("Home", dark, 0.8, True, [
             label("Title", "CASH LAP", 170, gold, 1.0, (0, 420), (1040, 240)),
             label("Maker", "a tiny heist", 64, white, 1.0, (0, 250), (1000, 100)),
-        ], [button("Play", [0, -160], "PLAY", bind("/Hud", "UiEffects", "StartButtonPressed"))]),
+        ], [button("Play", [0, -160], "PLAY", bind("/Hud", "UiEffects", "StartButtonPressed"),
+                          once=True)]),
         panel("LevelCleared", "#1E6B3A", 0.0, False, [
+            # A burst of stars behind the message, and the level's tally below it.
+            obj("Burst", components=[forms.ui_rect((0.5, 0.5), (0, 300), (10, 10))],
+                children=[obj("S%d" % i, active=False, components=[
+                    forms.ui_rect((0.5, 0.5), (0, 0), (90, 90)),
+                    forms.ui_image(white, 1.0, "Star")]) for i in range(12)]),
             label("Message", "LEVEL CLEARED", 110, white, 0.0, (0, 300), (1040, 200)),
+            label("Tally", "", 64, gold, 1.0, (0, 140), (1040, 110)),
         ], [button("Next", [-800, -160], "NEXT", bind("/Hud", "UiEffects", "NextLevelPressed"),
-                   bind("/Game", "LevelManager", "LoadNextLevel"))]),
+                   bind("/Game", "LevelManager", "LoadNextLevel"), once=True)]),
         panel("LevelFailed", "#7A1F1A", 0.0, False, [
             label("Message", "THE CROWD RIOTS", 100, white, 0.0, (0, 300), (1040, 200)),
-        ], [button("Retry", [-800, -160], "RETRY", bind("/Hud", "UiEffects", "ReloadLevel"))]),
+        ], [button("Retry", [-800, -160], "RETRY", bind("/Hud", "UiEffects", "ReloadLevel"),
+                   once=True)]),
         panel("AllComplete", "#5A4A12", 0.0, False, [
             label("Message", "ALL LEVELS DONE", 100, white, 0.0, (0, 300), (1040, 200)),
         ], [button("Again", [-800, -160], "PLAY AGAIN",
-                   bind("/Hud", "UiEffects", "RemoveLevelComplete")),
+                   bind("/Hud", "UiEffects", "RemoveLevelComplete"), once=True),
             button("Rate", [-800, -380], "RATE US", bind("/Hud", "UiManager", "RateUs"),
                    color=white)]),
-        popups("CashPopups", "CASH!", gold, [0, 3, 9], 2.0, 1.0),
+        # "CASH!" rises over the bank of the level in play.
+        popups("CashPopups", "CASH!", gold, [0, 3, 9], 2.0, 1.0, anchor=True),
         popups("LapPopups", "+$$$", forms.NOTE, [0, 3, 2], 3.0, 1.2),
         # The temper meter stands in the world above the play area and the level clock on the
         # grass beside the push button, both facing the camera and clear of the HUD's radar on
         # a 20:9 phone.
         # Each rise of the temper swells the meter a little and flashes a red glow behind it.
-        obj("AngerMeter", position=[-1.2, 27.8, -11.85], rotation=[58, 0, 0],
+        obj("AngerMeter", position=[0.0, 37.63, -11.88], rotation=[58, 0, 0],
             components=[comp("AngerMeter", ele="..", Bg="Meter/Bg", Inner="Meter/Track/Inner",
                              text="Meter/Caption", parent="Meter"),
                         comp("MeterPulse", lvl="/Game", target="Meter", glow="Meter/Glow")],
@@ -535,15 +626,31 @@ def hud():
                           components=[comp("Sprite", image="Round", color=forms.hex_rgba(dark, 0))],
                           children=[
                               obj("Rim", position=[0, 0, -0.01], scale=[1.02, 1.02, 1], components=[
-                                  comp("Sprite", image="Ring", color=forms.hex_rgba(dark, 0.85))]),
+                                  comp("Sprite", image="Ring", color=forms.hex_rgba(dark, 0)),
+                                  comp("FadeWith", leader="..", target=".", leaderFull=0.2,
+                                       alpha=0.85)]),
                               obj("Hand", position=[0, 0, -0.02], scale=[0.1, 0.44, 1],
                                   components=[comp("Sprite", image="Button",
                                                    color=forms.hex_rgba(white, 0), pivot=[0.5, 0])],
                                   # The needle turns with the hand and shows whole.
                                   children=[obj("Needle", position=[0, 0, -0.01], scale=[0.7, 0.92, 1],
                                                 components=[comp("Sprite", image="Button",
-                                                                 color=forms.hex_rgba(white, 1.0),
-                                                                 pivot=[0.5, 0])])])])]),
+                                                                 color=forms.hex_rgba(white, 0),
+                                                                 pivot=[0.5, 0]),
+                                                            comp("FadeWith", leader="..", target=".",
+                                                                 leaderFull=0.33, alpha=1.0)])])])]),
+        # Teaching the first level: a hand bobs over the push button until the first send.
+        obj("Coach", components=[comp("FirstLevelCoach", root="/Game", pointer="Pointer",
+                                      bob="Pointer/Bob", hint="/Hud/Hint",
+                                      hintText="/Hud/Hint/Box/Text")],
+            children=[obj("Pointer", position=[1.2, 3.2, -21.6], rotation=[58, 0, 0],
+                          children=[obj("Bob", children=[
+                              obj("Hand", scale=[2.4, 2.4, 1], components=[
+                                  comp("Sprite", image="Hand", color=[1, 1, 1, 1])]),
+                              obj("Tap", position=[2.6, 0.6, 0], components=[
+                                  comp("WorldTextLabel", text="TAP!", size=1.5,
+                                       color=forms.hex_rgba(gold), outlineColor=forms.hex_rgba(dark),
+                                       outlineWidth=0.5)])])])]),
     ])
 
 
@@ -575,8 +682,12 @@ def scene():
                 obj("Music", components=[comp("SoundSource", clip="BgMusic", loop=True)]),
             ]),
             # The touch sensor sits on the camera: it casts its rays from there.
-            obj("Camera", position=[0, 48, -34], rotation=[58, 0, 0],
-                components=[comp("Camera", fieldOfView=50),
+            # Framed for a portrait phone: the whole loop with the approach roads above and
+            # beside it, room for the HUD at the top and the push button at the bottom (drawn
+            # where it was, so a tap at the same spot still presses it).
+            obj("Camera", position=[0, 58, -34], rotation=[58, 0, 0],
+                # A taller phone sees as wide as a 9:16 one, and more above and below.
+                components=[comp("Camera", fieldOfView=56, minAspect=0.5625),
                             comp("TouchSensor", sensor="/PushButton", mask=256,
                                  OnClickAction=[{"target": "/PushButton", "component": "PushButton", "method": "ButtonPushed"}],
                                  OnClickRevokedAction=[{"target": "/PushButton", "component": "PushButton", "method": "PushButtonReleased"}])]),
@@ -602,7 +713,26 @@ def scene():
                 comp("PushButton", ui="/Hud", ButtonMat="ButtonMat", before=[0.9, 0.15, 0.15, 1],
                      after=[0.5, 0.05, 0.05, 1], coll=["."]),
                 comp("BoxCollider", size=[1, 0.5, 1]),
-                forms.model(forms.push_button_parts())]),
+                forms.model(forms.push_button_parts()),
+                # Grey while no runner is ready; a ring round the base on each press.
+                comp("PushButtonLook", button=".", root="/Game", ring="Ring",
+                     idle=[0.55, 0.56, 0.6, 1])],
+                children=[obj("Ring", position=[0, 0.02, 0], rotation=[90, 0, 0], scale=[1.5, 1.5, 1],
+                              components=[comp("Sprite", image="Ring",
+                                               color=forms.hex_rgba(forms.ROUTE, 0.9))])]),
+            # A warning over each crossing of the route, lit 1.5 s before a vehicle gets there.
+            obj("CrossingMarks", components=[comp("CrossingWarning", root="/Game", marks="./*")],
+                children=[obj("W%d" % i, active=False, position=[0, 2.8, 0], rotation=[58, 0, 0],
+                              scale=[3.0, 3.0, 1],
+                              # A dark edge round the amber sign, so it reads on road and grass.
+                              components=[comp("Sprite", image="Warn", color=[0.16, 0.13, 0.1, 1])],
+                              children=[obj("Face", position=[0, -0.03, -0.01], scale=[0.78, 0.78, 1],
+                                            components=[comp("Sprite", image="Warn",
+                                                             color=[1, 1, 1, 1])]),
+                                        obj("Mark", position=[0, -0.14, -0.02], components=[
+                                            comp("WorldTextLabel", text="!", size=0.55,
+                                                 color=forms.hex_rgba(forms.DARK))])])
+                          for i in range(4)]),
             hud(),
         ],
     }

@@ -18,7 +18,7 @@ ROOFS = ["#D9A27A", "#CC8676", "#93A6C6", "#DCC47E"]
 ROUTE = "#FFD84D"
 NOTE = "#5CC46A"
 BAND = "#2E8B57"
-POLICE = "#2F5BD3"
+POLICE = "#1F2740"
 TAXI = "#F6C431"
 HEAVY = "#E07A3F"
 TRAIN = "#9B59B6"
@@ -133,6 +133,8 @@ def sedan_parts(body, w, length):
 
 
 def police_parts():
+    # A dark navy body with white doors: a police car at a glance, and never mistaken for the
+    # blue runner.
     p = sedan_parts(POLICE, 1.2, 2.4)
     p += [
         part("Box", (0, 0.1, 0), (1.22, 0.14, 1.0), WHITE),
@@ -459,7 +461,9 @@ IMAGES = {
     "RunnerRed": {"tint": RUNNER_COLORS["Red"], "shape": "RoundedRect", "resolution": 128},
     "RunnerBlue": {"tint": RUNNER_COLORS["Blue"], "shape": "RoundedRect", "resolution": 128},
     "RunnerGreen": {"tint": RUNNER_COLORS["Green"], "shape": "RoundedRect", "resolution": 128},
-    "Cross": {"tint": DARK, "shape": "Ring", "resolution": 128},
+    "Cross": {"tint": DANGER, "shape": "Cross", "resolution": 128},
+    "Hand": {"tint": WHITE, "shape": "Hand", "resolution": 128},
+    "Warn": {"tint": "#FFB020", "shape": "Triangle", "resolution": 128},
 }
 
 

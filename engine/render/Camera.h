@@ -30,6 +30,9 @@ struct Ray {
 class Camera : public ComponentT<Camera> {
  public:
   float fieldOfView = 60.f;  ///< vertical, degrees
+  /// Screens narrower than this (width / height) see as wide as a screen of this shape would:
+  /// the vertical field of view grows instead. 0: the field of view is always `fieldOfView`.
+  float minAspect = 0.f;
   float nearClip = 0.3f;
   float farClip = 1000.f;
   Color background{0.45f, 0.62f, 0.78f, 1.f};
@@ -47,8 +50,11 @@ class Camera : public ComponentT<Camera> {
   }
   /// Eye to clip space for a screen of this aspect (width / height).
   Mat4 projectionMatrix(float aspect) const {
-    return glm::perspective(glm::radians(fieldOfView), aspect > 0.f ? aspect : 1.f, nearClip,
-                            farClip);
+    aspect = aspect > 0.f ? aspect : 1.f;
+    float fov = glm::radians(fieldOfView);
+    if (minAspect > 0.f && aspect < minAspect)
+      fov = 2.f * std::atan(std::tan(fov * 0.5f) * minAspect / aspect);
+    return glm::perspective(fov, aspect, nearClip, farClip);
   }
   /// projectionMatrix(aspect of `screen`) * viewMatrix().
   Mat4 viewProjection(Vec2 screen) const {
@@ -80,6 +86,7 @@ class Camera : public ComponentT<Camera> {
   }
   void describe(Describe& d) override {
     d.field("fieldOfView", fieldOfView);
+    d.field("minAspect", minAspect);
     d.field("nearClip", nearClip);
     d.field("farClip", farClip);
     d.field("background", background);

@@ -13,8 +13,9 @@ namespace eng {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kShapeNames = {
-    "Square", "Circle", "RoundedRect", "Triangle", "Diamond", "Ring", "Star", "Banknote"};
+constexpr std::array<std::string_view, 10> kShapeNames = {
+    "Square", "Circle", "RoundedRect", "Triangle", "Diamond",
+    "Ring",   "Star",   "Banknote",    "Cross",    "Hand"};
 
 float boxDistance(Vec2 p, Vec2 half, float radius) {
   const Vec2 q = glm::abs(p) - half + Vec2(radius);
@@ -71,6 +72,22 @@ float shapeDistance(ImageShape s, Vec2 p, float& shade) {
       const float medallion = std::abs(glm::length(p) - 0.22f) - 0.04f;
       if (std::min(frame, medallion) < 0.f) shade = 0.7f;
       return body;
+    }
+    case ImageShape::Cross: {
+      // Two bars along the diagonals: an X.
+      const Vec2 q = glm::abs(Vec2(p.x + p.y, p.x - p.y)) * 0.70710678f;
+      return std::min(boxDistance(q, Vec2(0.2f, 1.15f), 0.1f),
+                      boxDistance(q, Vec2(1.15f, 0.2f), 0.1f));
+    }
+    case ImageShape::Hand: {
+      // A hand pointing down: the palm, the index finger below it, a thumb at the side and a
+      // darker cuff at the wrist.
+      const float palm = boxDistance(p - Vec2(0.05f, 0.2f), Vec2(0.45f, 0.36f), 0.18f);
+      const float finger = boxDistance(p - Vec2(-0.2f, -0.5f), Vec2(0.15f, 0.48f), 0.14f);
+      const float thumb = boxDistance(p - Vec2(0.55f, -0.05f), Vec2(0.13f, 0.3f), 0.12f);
+      const float cuff = boxDistance(p - Vec2(0.05f, 0.8f), Vec2(0.5f, 0.16f), 0.05f);
+      if (cuff < 0.f) shade = 0.72f;
+      return std::min({palm, finger, thumb, cuff});
     }
   }
   return 1.f;

@@ -26,6 +26,8 @@ enum class ImageShape : std::uint8_t {
   Ring,
   Star,
   Banknote,
+  Cross,
+  Hand,
 };
 
 /// A named picture that sprites and UI images show: a generated shape or a PNG file, tinted by

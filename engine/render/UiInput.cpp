@@ -14,7 +14,9 @@ class Pick : public UiTree::Visitor {
   bool visit(GameObject& obj, const Rect& r, float) override {
     if (!r.contains(p_)) return true;
     for (const auto& c : obj.components())
-      if (auto* b = dynamic_cast<UiButton*>(c.get()); b && b->enabled() && b->interactable) hit = b;
+      if (auto* b = dynamic_cast<UiButton*>(c.get());
+          b && b->enabled() && b->interactable && b->clickable())
+        hit = b;
     return true;
   }
   UiButton* hit = nullptr;

@@ -13,10 +13,10 @@ class UiButton;
 /// releasing over that same button clicks it once. Releasing anywhere else, or over another
 /// button, clicks nothing.
 ///
-/// Clickable: an enabled, interactable UiButton on an active object of an active canvas whose
-/// rectangle holds the pointer, with the pointer on the screen (a button slid off the screen
-/// cannot be clicked). Topmost is the last in draw order (later siblings and children on top).
-/// Other pictures do not block a button below them.
+/// Clickable: an enabled, interactable UiButton (not spent: see UiButton::oncePerShow) on an active
+/// object of an active canvas whose rectangle holds the pointer, with the pointer on the screen (a
+/// button slid off the screen cannot be clicked). Topmost is the last in draw order (later siblings
+/// and children on top). Other pictures do not block a button below them.
 class UiInput : public SceneSystem {
  public:
   void inputPhase(Scene& scene) override;

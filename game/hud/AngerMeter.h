@@ -33,6 +33,9 @@ class AngerMeter : public eng::ComponentT<AngerMeter> {
   /// clamped); a change during the animation only moves its target.
   void ChangeAngerMeter(float final_Value);
 
+  /// The fill bar, or nullptr once its object is gone.
+  eng::Sprite* fillBar() { return inner(); }
+
   void describe(eng::Describe& d) override;
   void awake() override;
 

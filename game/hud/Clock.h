@@ -30,6 +30,8 @@ class Clock : public eng::ComponentT<Clock> {
   void ForceStop();
   /// Whether a run is going.
   bool isStarted() const { return started; }
+  /// Seconds a whole run lasts (its 361 steps), as set by the last LoadClock.
+  float runSeconds() const { return RotateTime * 361.f / 360.f; }
 
   void describe(eng::Describe& d) override;
 

@@ -4,17 +4,26 @@
 #include "game/hud/AngerMeter.h"
 #include "game/hud/CarDisplaySystem.h"
 #include "game/hud/Clock.h"
+#include "game/hud/CrossingWarning.h"
+#include "game/hud/FadeWith.h"
+#include "game/hud/FirstLevelCoach.h"
+#include "game/hud/HudStatus.h"
+#include "game/hud/LevelTally.h"
 #include "game/hud/LightSystem.h"
 #include "game/hud/MeterPulse.h"
+#include "game/hud/MuteLook.h"
 #include "game/hud/NotificationMessage.h"
 #include "game/hud/NotificationMessageParent.h"
+#include "game/hud/PopupAnchor.h"
 #include "game/hud/RadarFeed.h"
 #include "game/hud/TraficDisplaySystem.h"
 #include "game/hud/UiEffects.h"
 #include "game/hud/UiElements.h"
 #include "game/hud/UiManager.h"
 #include "game/input/PushButton.h"
+#include "game/input/PushButtonLook.h"
 #include "game/input/TouchSensor.h"
+#include "game/pedestrians/AngerMark.h"
 
 namespace game {
 
@@ -34,6 +43,16 @@ void registerHudComponents() {
   r.add<RadarFeed>("RadarFeed");
   r.add<PushButton>("PushButton");
   r.add<TouchSensor>("TouchSensor");
+  // The player's eye: what is always shown, what teaches and what marks the world.
+  r.add<HudStatus>("HudStatus");
+  r.add<FirstLevelCoach>("FirstLevelCoach");
+  r.add<LevelTally>("LevelTally");
+  r.add<CrossingWarning>("CrossingWarning");
+  r.add<MuteLook>("MuteLook");
+  r.add<FadeWith>("FadeWith");
+  r.add<PopupAnchor>("PopupAnchor");
+  r.add<PushButtonLook>("PushButtonLook");
+  r.add<AngerMark>("AngerMark");
 }
 
 }  // namespace game

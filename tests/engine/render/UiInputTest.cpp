@@ -147,4 +147,26 @@ TEST(UiInput, TheFirstTouchComesBeforeTheMouse) {
   EXPECT_EQ(ui.clicks["B"], 1);
 }
 
+// A screen's button takes one tap per showing: further taps go to what lies below it (here A,
+// under B), and the button takes a tap again once its object has been hidden and shown.
+TEST(UiInput, AOncePerShowButtonTakesOneTapUntilItIsShownAgain) {
+  Buttons ui;
+  ui.objects["B"]->getComponent<eng::UiButton>()->oncePerShow = true;
+  const Vec2 overlap(300.f, 480.f);
+  ui.tap(overlap);
+  ui.tap(overlap);
+  ui.tap(overlap);
+  EXPECT_EQ(ui.clicks["B"], 1);
+  EXPECT_EQ(ui.clicks["A"], 2) << "a spent button does not hide the one below";
+  ui.objects["B"]->setActive(false);
+  ui.ts.step();
+  ui.objects["B"]->setActive(true);
+  ui.tap(overlap);
+  EXPECT_EQ(ui.clicks["B"], 2);
+  // A plain button takes every tap.
+  ui.tap({230.f, 480.f});
+  ui.tap({230.f, 480.f});
+  EXPECT_EQ(ui.clicks["A"], 4);
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 #include "app/CashlapHooks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Bot.h"
 #include "engine/audio/AudioSystem.h"
@@ -13,6 +15,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/UiInput.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneSystem.h"
 #include "game/GameComponents.h"
 #include "game/flow/GameStatus.h"
 #include "game/flow/Gamemanager.h"
@@ -65,22 +68,60 @@ eng::Result<std::unique_ptr<eng::Scene>> loadHeadlessGame(const std::string& pat
   return loaded;
 }
 
-int checkBotOptions(int argc, const char* const* argv, const eng::GameHooks& hooks) {
-  auto parsed = eng::parseOptions(argc, argv, hooks.extraFlags, hooks.extraValueOptions);
-  if (!parsed) return 0;  // the driver reports the usage error itself
-  for (const auto& [name, value] : parsed->extraValues) {
-    if (name != "--bot") continue;
-    if (!Bot::parseKind(value)) {
-      std::fprintf(stderr, "cashlap: --bot wants careful, random or off, got '%s'\n",
-                   value.c_str());
-      return eng::kExitUsage;
-    }
-    if (!parsed->input.empty() && value != "off") {
-      std::fprintf(stderr, "cashlap: use either --input or --bot, not both\n");
-      return eng::kExitUsage;
-    }
+namespace {
+
+// Who plays a run: --bot, else the bot in a headless run without a pointer script.
+Bot::Kind botOf(const eng::Options& o) {
+  Bot::Kind kind = o.input.empty() && o.headless ? Bot::Kind::Careful : Bot::Kind::Off;
+  for (const auto& [name, value] : o.extraValues)
+    if (name == "--bot") kind = Bot::parseKind(value).value_or(Bot::Kind::Off);
+  return kind;
+}
+
+// Which levels a run cleared and failed, for its account: watched at the end of every frame,
+// from the status changes that leave play.
+class LevelAccount final : public eng::SceneSystem {
+ public:
+  void latePhase(eng::Scene&) override {
+    game::Root* root = game::Root::ins;
+    if (!root || !root->manager || !root->lvl) return;
+    const game::GameStatus now = root->manager->Status;
+    if (was_ == game::GameStatus::InLevel && now == game::GameStatus::Transting)
+      cleared.push_back(root->lvl->levelToBeLoaded() - 1);
+    if (was_ == game::GameStatus::InLevel && now == game::GameStatus::Gameover)
+      failed.push_back(root->lvl->levelToBeLoaded());
+    was_ = now;
   }
-  return 0;
+  std::vector<int> cleared, failed;
+
+ private:
+  game::GameStatus was_ = game::GameStatus::Menu;
+};
+
+// "1, 2 and 3" of level indices, counted from 1 as the player sees them (long lists end in
+// "...").
+std::string levelList(const std::vector<int>& v) {
+  std::string s;
+  constexpr std::size_t kShown = 8;
+  for (std::size_t i = 0; i < v.size() && i < kShown; ++i) {
+    if (i > 0) s += i + 1 == v.size() ? " and " : ", ";
+    s += std::to_string(v[i] + 1);
+  }
+  if (v.size() > kShown) s += " ... (" + std::to_string(v.size()) + " in all)";
+  return s;
+}
+
+}  // namespace
+
+eng::Result<void> checkBotOptions(const eng::Options& o) {
+  for (const auto& [name, value] : o.extraValues) {
+    if (name != "--bot") continue;
+    if (!Bot::parseKind(value))
+      return eng::Error{"--bot wants careful, random or off, got '" + eng::shownValue(value) + "'"};
+    if (!o.input.empty() && value != "off")
+      return eng::Error{"use either --input or --bot, not both"};
+  }
+  return {};
 }
 
 eng::GameHooks cashlapHooks() {
@@ -93,26 +134,34 @@ eng::GameHooks cashlapHooks() {
       "  --bot KIND         who plays: careful, random or off (default: careful in a\n"
       "                     headless run without --input, off in a window)\n";
   hooks.registerComponents = [] { game::registerGameComponents(); };
+  hooks.checkOptions = checkBotOptions;
+  hooks.playsItself = [](const eng::Options& o) { return botOf(o) != Bot::Kind::Off; };
   hooks.afterLoad = [](eng::Scene& scene, const eng::Options& o) {
     // Without a pointer script a headless game plays itself; a window waits for its player
     // unless asked. The kind was checked before anything ran (checkBotOptions).
-    Bot::Kind kind = o.input.empty() && o.headless ? Bot::Kind::Careful : Bot::Kind::Off;
-    for (const auto& [name, value] : o.extraValues)
-      if (name == "--bot") kind = Bot::parseKind(value).value_or(Bot::Kind::Off);
-    if (kind != Bot::Kind::Off) scene.addSystem(std::make_unique<Bot>(kind, o.seed));
+    if (const Bot::Kind kind = botOf(o); kind != Bot::Kind::Off)
+      scene.addSystem(std::make_unique<Bot>(kind, o.seed));
+    scene.addSystem(std::make_unique<LevelAccount>());
   };
   hooks.summary = [](eng::Scene& scene, std::FILE* out) {
-    eng::Trace& t = scene.trace();
-    std::fprintf(out, "runners sent %llu, laps %llu, crashes %llu\n",
+    const auto* account = scene.findSystem<LevelAccount>();
+    game::Root* root = game::Root::ins;
+    if (!account || !root || !root->manager || !root->lvl) return;
+    const eng::Trace& t = scene.trace();
+    std::string levels;
+    if (!account->cleared.empty()) levels = "cleared level " + levelList(account->cleared);
+    if (!account->failed.empty())
+      levels += (levels.empty() ? "failed level " : "; failed level ") + levelList(account->failed);
+    if (levels.empty()) levels = "no level cleared or failed";
+    const std::size_t count = root->lvl->lvlList.size();
+    const int next = root->lvl->levelToBeLoaded();
+    const bool playing = root->manager->Status == game::GameStatus::InLevel;
+    std::fprintf(out, "%s; %s level %d of %zu\n", levels.c_str(), playing ? "playing" : "next up",
+                 std::clamp(next, 0, std::max(static_cast<int>(count) - 1, 0)) + 1, count);
+    std::fprintf(out, "runners sent %llu: %llu laps, %llu crashes\n",
                  static_cast<unsigned long long>(t.count("send")),
                  static_cast<unsigned long long>(t.count("lap")),
                  static_cast<unsigned long long>(t.count("crash")));
-    if (game::Root* root = game::Root::ins; root && root->manager && root->lvl) {
-      std::fprintf(out, "status %s, level %d of %zu, public temper %.0f\n",
-                   std::string(game::toString(root->manager->Status)).c_str(),
-                   root->lvl->levelToBeLoaded() + 1, root->lvl->lvlList.size(),
-                   root->lvl->PublicTemper);
-    }
   };
   hooks.actionPoint = pushButtonScreenPoint;
   hooks.makeRenderer = [](eng::AppBackend& backend) {

@@ -21,9 +21,9 @@ namespace app {
 /// point. The program and the tests that run the game in-process share it.
 eng::GameHooks cashlapHooks();
 
-/// Checks the values of the program's own options before anything runs: 0 when they are fine,
-/// else the usage exit code after one line on standard error.
-int checkBotOptions(int argc, const char* const* argv, const eng::GameHooks& hooks);
+/// Checks the values of the program's own options (--bot) before anything runs; the Error is
+/// one line for a usage error.
+eng::Result<void> checkBotOptions(const eng::Options& o);
 
 /// Loads the scene at `path` as a headless run of the game plays it, for the tools and tests that
 /// run the game in-process: the game's components, `platform` (it must outlive the scene), silent

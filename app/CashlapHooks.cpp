@@ -149,9 +149,12 @@ eng::GameHooks cashlapHooks() {
     if (!account || !root || !root->manager || !root->lvl) return;
     const eng::Trace& t = scene.trace();
     std::string levels;
-    if (!account->cleared.empty()) levels = "cleared level " + levelList(account->cleared);
+    auto named = [](const char* what, const std::vector<int>& v) {
+      return std::string(what) + (v.size() == 1 ? " level " : " levels ") + levelList(v);
+    };
+    if (!account->cleared.empty()) levels = named("cleared", account->cleared);
     if (!account->failed.empty())
-      levels += (levels.empty() ? "failed level " : "; failed level ") + levelList(account->failed);
+      levels += (levels.empty() ? "" : "; ") + named("failed", account->failed);
     if (levels.empty()) levels = "no level cleared or failed";
     const std::size_t count = root->lvl->lvlList.size();
     const int next = root->lvl->levelToBeLoaded();

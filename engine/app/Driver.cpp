@@ -56,9 +56,19 @@ class TraceOutput {
     }
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      file_ = std::fopen(target.c_str(), "w");
-      own_ = file_ != nullptr;
-      return own_;
+      // A pipe without a reader would hold the run before it starts: it is refused instead.
+      const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) return false;
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      file_ = ::fdopen(fd, "w");
+      if (!file_) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return false;
+      }
+      own_ = true;
+      return true;
     }
     const std::size_t slash = target.rfind('/');
     const std::string folder =
@@ -135,8 +145,12 @@ struct Run {
     const std::string prefs = progressPath(plan, headless, hooks);
     platform.setPrefs(prefs.empty() ? std::make_unique<Prefs>() : std::make_unique<Prefs>(prefs));
     if (!o.trace.empty() && !trace.open(o.trace)) {
-      log::error("--trace %s: cannot be written (%s)", shownValue(o.trace).c_str(),
-                 std::strerror(errno));
+      const int err = errno;
+      if (err == ENXIO)
+        log::error("--trace %s: is a pipe that no one reads", shownValue(o.trace).c_str());
+      else
+        log::error("--trace %s: cannot be written (%s)", shownValue(o.trace).c_str(),
+                   std::strerror(err));
       return kExitUsage;
     }
     Options seen = o;

@@ -291,7 +291,6 @@ int runWindowed(const RunPlan& plan, const GameHooks& hooks) {
     }
     std::fprintf(stderr, "%s: %s; running headless\n", hooks.programName.c_str(),
                  opened.error().message.c_str());
-    if (stopSignal()) return 128 + stopSignal();
     return runHeadless(plan, hooks);
   }
   // The scene (and its renderer) goes before the window and its GL context.
@@ -318,7 +317,6 @@ int runWindowed(const RunPlan& plan, const GameHooks& hooks) {
   setup.prepare = [&run, window](Scene&) {
     run.platform.setScreenSaverHook([window](bool on) { window->keepScreenAwake(on); });
   };
-  if (stopSignal()) return 128 + stopSignal();  // nothing written yet
   if (const int rc = run.load(plan, hooks, std::move(setup), false); rc != kExitOk) return rc;
 
   WindowRun::Settings settings;

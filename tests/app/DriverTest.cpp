@@ -1,6 +1,7 @@
 // The cashlap program as a user runs it: exit codes, messages, the trace, determinism.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -594,6 +595,116 @@ TEST(Driver, TheAccountOfARunSpeaksOfLevelsAndProgress) {
   for (const char* jargon : {"frames", "real time", "Transting", "InLevel", "Gameover"}) {
     EXPECT_EQ(failed.out.find(jargon), std::string::npos) << jargon << "\n" << failed.out;
     EXPECT_EQ(cleared.out.find(jargon), std::string::npos) << jargon << "\n" << cleared.out;
+  }
+}
+
+/// The program as a child whose standard output (or error) is read line by line as it comes.
+struct Child {
+  pid_t pid = 0;
+  std::FILE* watched = nullptr;
+  fs::path other;  // where the stream not watched goes
+
+  Child(std::vector<std::string> args, bool watchOut, std::vector<std::string> env) {
+    other = tempDir() / (watchOut ? "child-err.txt" : "child-out.txt");
+    std::vector<std::string> argv{CASHLAP_BINARY_DIR "/app/cashlap"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv, cenv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    for (auto& e : env) cenv.push_back(e.data());
+    cenv.push_back(nullptr);
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], watchOut ? 1 : 2);
+    posix_spawn_file_actions_addopen(&fa, watchOut ? 2 : 1, other.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    posix_spawn_file_actions_addclose(&fa, fds[1]);
+    EXPECT_EQ(posix_spawn(&pid, cargv[0], &fa, nullptr, cargv.data(), cenv.data()), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(fds[1]);
+    watched = ::fdopen(fds[0], "r");
+  }
+
+  /// Reads until a line holds `marker`; false when the stream ended first.
+  bool waitFor(const std::string& marker, std::string& text) {
+    char* line = nullptr;
+    std::size_t cap = 0;
+    bool found = false;
+    while (!found && ::getline(&line, &cap, watched) > 0) {
+      text += line;
+      found = std::string(line).find(marker) != std::string::npos;
+    }
+    std::free(line);
+    return found;
+  }
+
+  /// Reads the rest of the stream and waits for the end; the exit status, or -1 when a signal
+  /// ended the process instead of the program.
+  int finish(std::string& text) {
+    for (int c; (c = std::fgetc(watched)) != EOF;) text += static_cast<char>(c);
+    std::fclose(watched);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+};
+
+// SIGINT and SIGTERM end a run at any point (while it loads, in a window, headless) as its end
+// would: exit 128 + the signal, the trace closed with its "end", the account said. The moment
+// is one the game's own output marks.
+TEST(Driver, SigintAndSigtermEndARunCleanlyAtAnyPoint) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool watchOut;  // the marker is on standard output (the trace), else on standard error
+    std::string marker;
+    int signal;
+  };
+  const std::string trace = (tempDir() / "signal.jsonl").string();
+  const std::string p = (tempDir() / "signal-prefs.json").string();
+  const Case cases[] = {
+      {"headless, in play",
+       {"--headless", "--seconds", "3000", "--trace", "-", "--prefs", p},
+       true,
+       "\"ev\":\"send\"",
+       SIGTERM},
+      {"window, while loading",
+       {"--hidden", "--verbose", "--dt", "0.02", "--frames", "3000", "--trace", trace, "--prefs",
+        p},
+       false,
+       "info: window ",
+       SIGINT},
+      {"window, in play",
+       {"--hidden", "--bot", "careful", "--dt", "0.02", "--frames", "30000", "--trace", "-",
+        "--prefs", p},
+       true,
+       "\"ev\":\"send\"",
+       SIGTERM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(trace);
+    Child child(c.args, c.watchOut, environment({"SDL_VIDEODRIVER=offscreen", kNoLeakCheck}));
+    std::string text;
+    ASSERT_TRUE(child.waitFor(c.marker, text)) << text;
+    ASSERT_EQ(::kill(child.pid, c.signal), 0);
+    const int status = child.finish(text);
+    EXPECT_EQ(status, 128 + c.signal) << text;
+    const std::string traceText = c.watchOut ? text : slurp(trace);
+    const auto ls = lines(traceText);
+    ASSERT_FALSE(ls.empty());
+    EXPECT_NE(ls.back().find("\"ev\":\"end\""), std::string::npos) << ls.back();
+    EXPECT_EQ(ls.back().find("\"frames\":3000}"), std::string::npos) << "ran to its end";
+    const std::string account = c.watchOut ? slurp(child.other) : text + slurp(child.other);
+    EXPECT_NE(account.find(c.signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"),
+              std::string::npos)
+        << account;
+    if (fs::exists(p)) {
+      EXPECT_EQ(slurp(p).rfind("{", 0), 0u) << "progress file whole";
+    }
   }
 }
 

@@ -708,4 +708,51 @@ TEST(Driver, SigintAndSigtermEndARunCleanlyAtAnyPoint) {
   }
 }
 
+// The capture always plays headless, whatever a display offers: the WAV holds exactly the game
+// time asked, its progress stays in memory, and its --help is its own.
+TEST(SoundCapture, WritesExactlyTheSecondsAskedAndLeavesTheProgressAlone) {
+  const std::string capture = CASHLAP_BINARY_DIR "/app/cashlap-capture";
+  const fs::path home = tempDir() / "capture-home";
+  fs::remove_all(home);
+  fs::create_directories(home);
+  const fs::path wav = tempDir() / "window.wav";
+  fs::remove(wav);
+  const auto env = environment({"HOME=" + home.string(), "XDG_DATA_HOME=" + home.string(),
+                                "SDL_VIDEODRIVER=offscreen", kNoLeakCheck});
+  Outcome r = runProgram(capture, {"--wav", wav.string(), "--seconds", "3"}, env);
+  if (r.status == 1 && r.err.find("loopback renderer is not available") != std::string::npos)
+    GTEST_SKIP() << r.err;
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fs::file_size(wav) - 44, 3u * 44100u * 4u);
+  // (The sound library's own client may leave its settings there; the game leaves nothing.)
+  for (const auto& e : fs::recursive_directory_iterator(home))
+    EXPECT_EQ(fs::relative(e.path(), home).string().find("cashlap"), std::string::npos) << e.path();
+
+  Outcome help = runProgram(capture, {"--help"}, env);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: cashlap-capture", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("--wav FILE"), std::string::npos);
+  EXPECT_NE(help.out.find("WAV file"), std::string::npos);
+  for (const char* windowOnly : {"--screenshot FILE", "--hidden", "Opens a window"})
+    EXPECT_EQ(help.out.find(windowOnly), std::string::npos) << windowOnly;
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  for (const Case& c : {
+           Case{{"--wav", (tempDir() / "nowhere" / "a.wav").string()}, "does not exist"},
+           Case{{"--wav", "/dev/full"}, "exists; give a new file name"},
+           Case{{"--wav", (tempDir() / "b.wav").string(), "--screenshot", "s.png", "--at", "1"},
+                "runs headless only"},
+           Case{{"--wav", (tempDir() / "b.wav").string(), "--bot", "x\ny"}, "got 'x\\ny'"},
+       }) {
+    Outcome bad = runProgram(capture, c.args, env);
+    EXPECT_EQ(bad.status, 2) << bad.err;
+    EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
+    EXPECT_EQ(lines(bad.err).size(), 1u) << bad.err;
+  }
+  EXPECT_FALSE(fs::exists(tempDir() / "b.wav"));
+}
+
 }  // namespace

@@ -47,9 +47,13 @@ def us(b): return b["cpu_time"] * {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_uni
 def rss(name):
     m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", open(f"{out}/{name}").read())
     return int(m.group(1)) / 1024 if m else float("nan")
-def realtime(name):
-    m = re.search(r"\(([\d.]+)x real time\)", open(f"{out}/{name}").read())
-    return float(m.group(1)) if m else float("nan")
+def realtime(name, seconds):
+    # Game seconds per second of wall time, from /usr/bin/time's "h:mm:ss" or "m:ss.ss".
+    m = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): ([\d:.]+)", open(f"{out}/{name}").read())
+    if not m: return float("nan")
+    wall = 0.0
+    for part in m.group(1).split(":"): wall = wall * 60 + float(part)
+    return seconds / wall if wall > 0 else float("nan")
 def cputime(name, seconds):
     t = open(f"{out}/{name}").read()
     u = re.search(r"User time \(seconds\): ([\d.]+)", t)
@@ -65,7 +69,7 @@ rows = [
     ("allocations per busy frame", f"{busy['BM_BusyFrame']['allocs_per_frame']:.4f} (frees {busy['BM_BusyFrame']['frees_per_frame']:.4f})", "0"),
     ("allocations per bot frame after 600 s", f"{bot['BM_BotLevelFrameAfter600s']['allocs_per_frame']:.6f}", "0"),
     ("allocations per bot frame after 2400 s", f"{bot['BM_BotLevelFrameAfter2400s']['allocs_per_frame']:.6f}", "0"),
-    ("bot play of 600 s from the start (cashlap, wall)", f"{realtime('run600.txt'):.0f}x", ">= 2000x"),
+    ("bot play of 600 s from the start (cashlap, wall)", f"{realtime('time600.txt', 600.0):.0f}x", ">= 2000x"),
     ("  the same, per second of CPU time", f"{cputime('time600.txt', 600.0):.0f}x", ">= 2000x"),
     ("bot play of 2400 s, per second of CPU time", f"{cputime('time2400.txt', 2400.0):.0f}x", ">= 2000x"),
     ("bot frame after 600 s of play (benchmark, CPU)", f"{(1 / 60) / (us(bot['BM_BotLevelFrameAfter600s']) * 1e-6):.0f}x", ">= 2000x"),

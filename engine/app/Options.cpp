@@ -137,8 +137,8 @@ std::string usageText(const std::string& program, const std::string& extraHelp,
          (windowOptions ? window : std::string()) +
          "  --trace FILE|-     write the event trace, one JSON object a line\n"
          "  --prefs PATH       progress file (default: the user's data folder for a person's\n"
-         "                     window run; kept in memory when a bot, script or screenshot\n"
-         "                     plays)\n"
+         "                     window run; in memory only for a run no person plays:\n"
+         "                     headless, --bot, --input, --screenshot or --hidden)\n"
          "  --verbose          more messages on standard error\n" +
          extraHelp +
          "  --help             this text\n"

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "app/Bot.h"
+#include "engine/app/AppBackend.h"
+#include "engine/app/RunSetup.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/load/EngineComponents.h"
-#include "engine/load/SceneLoader.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/render/UiInput.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneSystem.h"
 #include "game/GameComponents.h"
@@ -51,21 +50,25 @@ eng::Result<std::unique_ptr<eng::Scene>> loadHeadlessGame(const std::string& pat
     return true;
   }();
   (void)registered;
-  eng::SceneSetup setup;
+  // The program's own set-up of a headless run, on the default screen and frame time.
+  const eng::Options defaults;
+  const auto screen = eng::Vec2(static_cast<float>(defaults.screenWidth),
+                                static_cast<float>(defaults.screenHeight));
+  auto backend = eng::makeHeadlessBackend(screen);
+  eng::RunSetup setup;
+  setup.scenePath = path;
   setup.seed = seed;
-  setup.prepare = [&](eng::Scene& s) {
+  setup.traceDt = defaults.dt;
+  setup.platform = &platform;
+  setup.backend = backend.get();
+  setup.audio = eng::AudioSystem::Output::Null;
+  setup.trace = [traceInMemory](eng::Scene& s) {
     if (traceInMemory) s.trace().toMemory(true);
-    s.setPlatform(&platform);
-    eng::AudioSystem::install(s, eng::AudioSystem::Output::Null);
-    s.system<eng::PhysicsWorld>();
   };
-  auto loaded = eng::loadSceneFile(path, setup);
-  if (!loaded) return loaded;
-  eng::Scene& scene = **loaded;
-  if (bot != Bot::Kind::Off) scene.addSystem(std::make_unique<Bot>(bot, seed));
-  // After every pointer source, as in the driver.
-  scene.addSystem(std::make_unique<eng::UiInput>());
-  return loaded;
+  setup.afterLoad = [bot, seed](eng::Scene& s) {
+    if (bot != Bot::Kind::Off) s.addSystem(std::make_unique<Bot>(bot, seed));
+  };
+  return eng::setUpRun(std::move(setup));
 }
 
 namespace {

@@ -310,6 +310,28 @@ Result<void> checkOptionPaths(const Options& o) {
     return Error{std::string(n.flag) + " " + shownValue(n.path) + ": is " + kindOf(st.st_mode) +
                  ", not a regular file"};
   }
+  if (!o.prefs.empty()) {
+    // The progress is saved as a new file beside it (its folder made when missing): the nearest
+    // folder that exists must take new files, or the run's progress would be lost at its end.
+    const std::string shown = "--prefs " + shownValue(o.prefs);
+    std::string folder = o.prefs;
+    for (;;) {
+      const std::size_t slash = folder.find_last_of('/');
+      folder = slash == std::string::npos ? std::string(".")
+               : slash == 0               ? std::string("/")
+                                          : folder.substr(0, slash);
+      struct stat st {};
+      if (::stat(folder.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode))
+          return Error{shown + ": " + shownValue(folder) + " is not a folder"};
+        if (::access(folder.c_str(), W_OK | X_OK) != 0)
+          return Error{shown + ": folder " + shownValue(folder) + " cannot be written (" +
+                       std::strerror(errno) + ")"};
+        break;
+      }
+      if (folder == "." || folder == "/") break;
+    }
+  }
   if (!o.trace.empty() && o.trace != "-") {
     // A file (or a new name) is written beside and renamed over at the end, so its folder must
     // take a new file; a pipe or device is written as it is.

@@ -61,7 +61,9 @@ std::uint64_t frameCount(const Options& o);
 
 /// Checks what the paths name before anything is read or written: --scene and --input, when
 /// present, and --prefs must be regular files (a folder, pipe or device would be read as empty,
-/// block, or be replaced); a missing file is left to the reader. A --trace file needs a folder
+/// block, or be replaced); a missing file is left to the reader. The nearest existing folder of
+/// --prefs must take new files (the save writes beside, making missing folders). A --trace file
+/// needs a folder
 /// that takes a new file (it is written beside and renamed over), a pipe or device must be
 /// writable, a folder is refused. Does not block.
 Result<void> checkOptionPaths(const Options& o);

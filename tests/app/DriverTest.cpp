@@ -465,6 +465,10 @@ TEST(Driver, BadValuesAndPathsAreOneClearLineAndTouchNothing) {
       {{"--input", (dir / "no-such-script.txt").string()}, 3, "no-such-script.txt: cannot be read"},
       {{"--prefs", fifo.string()}, 2, "is a pipe, not a regular file"},
       {{"--prefs", "/dev/full"}, 2, "is a device, not a regular file"},
+      {{"--prefs", "/dev/full/prefs.json"}, 2, "/dev/full is not a folder"},
+      {{"--prefs", (dir / "old.jsonl" / "sub" / "p.json").string()},
+       2,
+       "old.jsonl is not a folder"},
       {{"--trace", folder.string()}, 2, "is a folder"},
       {{"--trace", (dir / "nowhere" / "t.jsonl").string()}, 2, "does not exist"},
       {{"--trace", fifo.string()}, 2, "is a pipe that no one reads"},
@@ -484,6 +488,7 @@ TEST(Driver, BadValuesAndPathsAreOneClearLineAndTouchNothing) {
     fs::create_directories(locked);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
     cases.push_back({{"--trace", (locked / "t.jsonl").string()}, 2, "cannot be written"});
+    cases.push_back({{"--prefs", (locked / "new" / "p.json").string()}, 2, "cannot be written"});
     cases.push_back(
         {{"--screenshot", (locked / "s.png").string(), "--at", "1"}, 2, "cannot be written"});
   }

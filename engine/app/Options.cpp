@@ -135,19 +135,25 @@ std::string usageText(const std::string& program, const std::string& extraHelp,
          "                     in points\n"
          "  --safe-area L,R,T,B  insets in pixels kept clear of the UI (a phone's notch)\n" +
          (windowOptions ? window : std::string()) +
-         "  --trace FILE|-     write the event trace, one JSON object a line\n"
-         "  --prefs PATH       progress file (default: the user's data folder for a person's\n"
-         "                     window run; in memory only for a run no person plays:\n"
-         "                     headless, --bot, --input, --screenshot or --hidden)\n"
-         "  --verbose          more messages on standard error\n" +
-         extraHelp +
+         "  --trace FILE|-     write the event trace, one JSON object a line\n" +
+         (windowOptions
+              ? "  --prefs PATH       progress file (default: the user's data folder for a "
+                "person's\n"
+                "                     window run; in memory only for a run no person plays:\n"
+                "                     headless, --bot, --input, --screenshot or --hidden)\n"
+              : "  --prefs PATH       progress file (default: kept in memory only)\n") +
+         "  --verbose          more messages on standard error\n" + extraHelp +
          "  --help             this text\n"
          "  --version          the program's version\n"
          "\n"
-         "Exit status:\n"
-         "  0    the run ended as asked (window closed, frames, seconds or screenshot done)\n"
-         "  1    a runtime failure: no window or renderer for --screenshot, a picture that\n"
-         "       could not be written\n"
+         "Exit status:\n" +
+         (windowOptions
+              ? "  0    the run ended as asked (window closed, frames, seconds or screenshot "
+                "done)\n"
+                "  1    a runtime failure: no window or renderer for --screenshot, a picture that\n"
+                "       could not be written\n"
+              : "  0    the run ended as asked (its frames or seconds done)\n"
+                "  1    a runtime failure: something the run needs cannot be had or written\n") +
          "  2    a usage error: an unknown option, a bad value, a path that cannot be used\n"
          "       (nothing is written then), or a trace that could not be written\n"
          "  3    bad content: a scene or --input file that cannot be read or is wrong\n"

@@ -21,14 +21,15 @@ namespace app {
 /// point. The program and the tests that run the game in-process share it.
 eng::GameHooks cashlapHooks();
 
-/// Checks the values of the program's own options before anything runs: 0 when they are fine,
-/// else the usage exit code after one line on standard error.
-int checkBotOptions(int argc, const char* const* argv, const eng::GameHooks& hooks);
+/// Checks the values of the program's own options (--bot) before anything runs; the Error is
+/// one line for a usage error.
+eng::Result<void> checkBotOptions(const eng::Options& o);
 
 /// Loads the scene at `path` as a headless run of the game plays it, for the tools and tests that
-/// run the game in-process: the game's components, `platform` (it must outlive the scene), silent
-/// sound, physics, then `bot` as the pointer source (none for Bot::Kind::Off) and the screen
-/// buttons' hit-testing after it. `traceInMemory` keeps the event trace for queries.
+/// run the game in-process, through the engine's one set-up of a run (eng::setUpRun): the game's
+/// components, `platform` (it must outlive the scene), the default screen, silent sound,
+/// physics, then `bot` as the pointer source (none for Bot::Kind::Off) and the screen buttons'
+/// hit-testing after it. `traceInMemory` keeps the event trace (its "run" event first).
 eng::Result<std::unique_ptr<eng::Scene>> loadHeadlessGame(const std::string& path,
                                                           eng::Platform& platform,
                                                           std::uint64_t seed, Bot::Kind bot,

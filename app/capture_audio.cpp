@@ -1,13 +1,18 @@
-// cashlap-capture: plays the game headless, as the cashlap program does, with the sound mixed
+// cashlap-capture: plays the game headless, as `cashlap --headless` does, with the sound mixed
 // by OpenAL Soft's in-process loopback renderer, and writes what a player would have heard to a
 // WAV file (stereo, 16-bit, 44100 Hz). It prints the mix's peak and RMS level.
 //
 //   cashlap-capture --wav OUT.wav [--seconds S] [--seed N] [--prefs FILE] [--bot KIND] ...
 //
 // Every option of `cashlap --headless` works; --prefs with {"Level": N} starts at level N+1.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -39,19 +44,55 @@ double dbfs(double v) {
   return v > 0 ? 20.0 * std::log10(v) : -999.0;
 }
 
+// The --wav target: a new name in a folder that takes a new file.
+eng::Result<void> checkWav(const std::string& wav) {
+  const std::string shown = eng::shownValue(wav);
+  struct stat st {};
+  if (::lstat(wav.c_str(), &st) == 0)
+    return eng::Error{"--wav " + shown + ": exists; give a new file name"};
+  const std::string folder = std::filesystem::path(wav).parent_path().string();
+  const std::string dir = folder.empty() ? std::string(".") : folder;
+  struct stat ds {};
+  if (::stat(dir.c_str(), &ds) != 0 || !S_ISDIR(ds.st_mode))
+    return eng::Error{"--wav " + shown + ": folder " + eng::shownValue(dir) + " does not exist"};
+  if (::access(dir.c_str(), W_OK | X_OK) != 0)
+    return eng::Error{"--wav " + shown + ": folder " + eng::shownValue(dir) +
+                      " cannot be written (" + std::strerror(errno) + ")"};
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Capture cap;
   std::string wav;
+  double dt = 1.0 / 60.0;
   eng::GameHooks hooks;
   hooks.programName = "cashlap-capture";
+  hooks.version = CASHLAP_VERSION;
   hooks.bundledScene = CASHLAP_CONTENT_DIR "/scene.json";
+  hooks.headlessOnly = true;
+  hooks.about =
+      "Plays the game headless, as `cashlap --headless` does, mixes its sound in-process and\n"
+      "writes what a player would have heard, exactly the game time asked, to a WAV file\n"
+      "(stereo, 16-bit, 44100 Hz); prints the mix's peak and RMS level. Progress is kept in\n"
+      "memory unless --prefs names a file (with {\"Level\": N} it starts at level N+1).\n";
   hooks.extraValueOptions = {"--wav", "--bot"};
   hooks.extraHelp =
       "  --wav FILE         where to write the captured mix (required; must not exist)\n"
       "  --bot KIND         who plays: careful (default), random or off\n";
   hooks.registerComponents = [] { game::registerGameComponents(); };
+  hooks.checkOptions = [&](const eng::Options& o) -> eng::Result<void> {
+    for (const auto& [name, value] : o.extraValues) {
+      if (name == "--wav") wav = value;
+      if (name == "--bot" && !app::Bot::parseKind(value))
+        return eng::Error{"--bot wants careful, random or off, got '" + eng::shownValue(value) +
+                          "'"};
+    }
+    if (wav.empty()) return eng::Error{"--wav FILE is required"};
+    dt = o.dt;
+    return checkWav(wav);
+  };
   hooks.prepare = [&](eng::Scene& s, const eng::Options&) {
     cap.audio = &eng::AudioSystem::install(s, eng::AudioSystem::Output::Loopback, kRate);
   };
@@ -61,7 +102,6 @@ int main(int argc, char** argv) {
       if (name == "--bot") kind = *app::Bot::parseKind(value);
     if (kind != app::Bot::Kind::Off) scene.addSystem(std::make_unique<app::Bot>(kind, o.seed));
   };
-  double dt = 1.0 / 60.0;
   hooks.afterFrame = [&](eng::Scene&) {
     // The sound of the frame just run: its length in frames of the output, carried over.
     cap.owed += dt * kRate;
@@ -77,27 +117,6 @@ int main(int argc, char** argv) {
     return true;
   };
 
-  auto parsed = eng::parseOptions(argc, argv, hooks.extraFlags, hooks.extraValueOptions);
-  if (parsed && !parsed->help && !parsed->version) {
-    dt = parsed->dt;
-    for (const auto& [name, value] : parsed->extraValues) {
-      if (name == "--wav") wav = value;
-      if (name == "--bot" && !app::Bot::parseKind(value)) {
-        std::fprintf(stderr, "cashlap-capture: --bot wants careful, random or off, got '%s'\n",
-                     value.c_str());
-        return eng::kExitUsage;
-      }
-    }
-    if (wav.empty()) {
-      std::fprintf(stderr, "cashlap-capture: --wav FILE is required\n");
-      return eng::kExitUsage;
-    }
-    std::error_code ec;
-    if (std::filesystem::exists(wav, ec)) {
-      std::fprintf(stderr, "cashlap-capture: %s exists; give a new file name\n", wav.c_str());
-      return eng::kExitUsage;
-    }
-  }
   const int status = eng::runMain(argc, argv, hooks);
   if (status != eng::kExitOk || wav.empty()) return status;
   // The scene and its audio system are gone by now: only what was recorded is left.

@@ -8,12 +8,8 @@
 int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
   // In a web page the arguments come from the page's address (see app/web/index.html).
-  eng::GameHooks hooks = app::cashlapHooks();
-  if (const int usage = app::checkBotOptions(argc, argv, hooks); usage != 0) return usage;
-  return eng::runBrowserMain(argc, argv, hooks);
+  return eng::runBrowserMain(argc, argv, app::cashlapHooks());
 #else
-  const eng::GameHooks hooks = app::cashlapHooks();
-  if (const int usage = app::checkBotOptions(argc, argv, hooks); usage != 0) return usage;
-  return eng::runMain(argc, argv, hooks);
+  return eng::runMain(argc, argv, app::cashlapHooks());
 #endif
 }

@@ -65,9 +65,13 @@ def us(b): return b["cpu_time"] * {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_uni
 def rss(name):
     m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", open(f"{out}/{name}").read())
     return int(m.group(1)) / 1024 if m else float("nan")
-def realtime(name):
-    m = re.search(r"\(([\d.]+)x real time\)", open(f"{out}/{name}").read())
-    return float(m.group(1)) if m else float("nan")
+def realtime(name, seconds):
+    # Game seconds per second of wall time, from /usr/bin/time's "h:mm:ss" or "m:ss.ss".
+    m = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): ([\d:.]+)", open(f"{out}/{name}").read())
+    if not m: return float("nan")
+    wall = 0.0
+    for part in m.group(1).split(":"): wall = wall * 60 + float(part)
+    return seconds / wall if wall > 0 else float("nan")
 def cputime(name, seconds):
     t = open(f"{out}/{name}").read()
     u = re.search(r"User time \(seconds\): ([\d.]+)", t)
@@ -80,7 +84,7 @@ silent = us(bot["BM_LoadBundledSceneSilent"]) / 1000 if "BM_LoadBundledSceneSile
 allocs_busy = busy['BM_BusyFrame']['allocs_per_frame']
 allocs600 = bot['BM_BotLevelFrameAfter600s']['allocs_per_frame']
 allocs2400 = bot['BM_BotLevelFrameAfter2400s']['allocs_per_frame']
-rt600, cpu600, cpu2400 = realtime('run600.txt'), cputime('time600.txt', 600.0), cputime('time2400.txt', 2400.0)
+rt600, cpu600, cpu2400 = realtime('time600.txt', 600.0), cputime('time600.txt', 600.0), cputime('time2400.txt', 2400.0)
 bench600 = (1 / 60) / (us(bot['BM_BotLevelFrameAfter600s']) * 1e-6)
 startup = us(bot['BM_StartupToFirstFrame']) / 1000
 rss600, rss2400 = rss('time600.txt'), rss('time2400.txt')

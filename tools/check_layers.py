@@ -41,7 +41,6 @@ RANK = {module: rank for rank, modules in enumerate(MODULE_ORDER) for module in 
 # Includes that break the module order today, each as (file, included header). To be removed:
 # these are being taken out of the code, and nothing may be added to this list.
 KNOWN_UP_INCLUDES = {
-    ("engine/app/Driver.cpp", "engine/window/SdlBackend.h"),
 }
 SOURCES = (".h", ".hpp", ".cpp", ".cc", ".inl")
 

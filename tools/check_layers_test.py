@@ -47,7 +47,7 @@ ROWS = [
     ("engine/gizmo/Gizmo.cpp", "engine/core/Math.h", False),  # a module with no rank
     ("engine/core/Math.h", "engine/gizmo/Gizmo.h", False),
     # Known up-includes pass, but only in the files where they stand today.
-    ("engine/app/Driver.cpp", "engine/window/SdlBackend.h", True),
+    ("engine/app/Driver.cpp", "engine/window/SdlBackend.h", False),  # taken out: no longer allowed
     ("engine/render/GlRenderer.h", "engine/app/AppBackend.h", False),  # taken out: no longer allowed
     ("engine/app/Options.cpp", "engine/window/SdlBackend.h", False),
     ("engine/render/UiTree.cpp", "engine/app/AppBackend.h", False),

@@ -1,12 +1,14 @@
 #include "engine/app/Options.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "engine/core/Clock.h"
@@ -75,16 +77,52 @@ bool parseInsets(std::string_view s, std::array<float, 4>& out) {
   return true;
 }
 
+// The value as a message quotes it: see shownValue().
+std::string q(std::string_view v) {
+  return "'" + shownValue(v) + "'";
+}
+
 }  // namespace
 
-std::string usageText(const std::string& program, const std::string& extraHelp) {
-  return "Usage: " + program +
-         " [options]\n"
-         "\n"
-         "Opens a window (Escape pauses, F11 toggles fullscreen, Space or Enter holds the push\n"
-         "button); without a display it runs headless.\n"
-         "\n"
-         "  --headless         run without window or sound device\n"
+std::string shownValue(std::string_view v) {
+  constexpr std::size_t kShown = 60;
+  std::string out;
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (chars == kShown) return out + "...";
+    const auto c = static_cast<unsigned char>(v[i]);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 0x20 || c == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);  // UTF-8 passes through; a terminal shows it as text
+    }
+    ++chars;
+  }
+  return out;
+}
+
+std::string usageText(const std::string& program, const std::string& extraHelp,
+                      const std::string& about, bool windowOptions) {
+  const std::string window =
+      "  --screenshot FILE  write the frame at --at as a PNG, then stop (window runs)\n"
+      "  --at S             game time in seconds of the --screenshot frame\n"
+      "  --hidden           do not show the window\n"
+      "  --gles             OpenGL ES 3.0 instead of desktop OpenGL (also CASHLAP_GLES=1)\n";
+  return "Usage: " + program + " [options]\n\n" +
+         (about.empty()
+              ? std::string("Opens a window (Escape pauses, F11 toggles fullscreen, Space or "
+                            "Enter holds the push\n"
+                            "button); without a display it runs headless, saying so.\n")
+              : about) +
+         "\n" + (windowOptions ? "  --headless         run without window or sound device\n" : "") +
          "  --scene FILE       scene file (default: the bundled scene)\n"
          "  --seed N           random seed (default 1)\n"
          "  --dt S             seconds per frame, at most 0.1 (default 1/60); in a window, a\n"
@@ -95,19 +133,32 @@ std::string usageText(const std::string& program, const std::string& extraHelp) 
          "                     (T in seconds, X Y in pixels of --screen, origin top-left)\n"
          "  --screen WxH       screen size in pixels (default 540x960); a window's size\n"
          "                     in points\n"
-         "  --safe-area L,R,T,B  insets in pixels kept clear of the UI (a phone's notch)\n"
-         "  --screenshot FILE  write the frame at --at as a PNG, then stop (window runs)\n"
-         "  --at S             game time in seconds of the --screenshot frame\n"
-         "  --hidden           do not show the window\n"
-         "  --gles             OpenGL ES 3.0 instead of desktop OpenGL (also CASHLAP_GLES=1)\n"
-         "  --trace FILE|-     write the event trace, one JSON object a line\n"
-         "  --prefs PATH       preferences file (default: the user's data folder)\n"
-         "  --verbose          more messages on standard error\n" +
-         extraHelp +
+         "  --safe-area L,R,T,B  insets in pixels kept clear of the UI (a phone's notch)\n" +
+         (windowOptions ? window : std::string()) +
+         "  --trace FILE|-     write the event trace, one JSON object a line\n" +
+         (windowOptions
+              ? "  --prefs PATH       progress file (default: the user's data folder for a "
+                "person's\n"
+                "                     window run; in memory only for a run no person plays:\n"
+                "                     headless, --bot, --input, --screenshot or --hidden)\n"
+              : "  --prefs PATH       progress file (default: kept in memory only)\n") +
+         "  --verbose          more messages on standard error\n" + extraHelp +
          "  --help             this text\n"
          "  --version          the program's version\n"
          "\n"
-         "Exit status: 0 success, 2 usage error, 3 content error.\n";
+         "Exit status:\n" +
+         (windowOptions
+              ? "  0    the run ended as asked (window closed, frames, seconds or screenshot "
+                "done)\n"
+                "  1    a runtime failure: no window or renderer for --screenshot, a picture that\n"
+                "       could not be written\n"
+              : "  0    the run ended as asked (its frames or seconds done)\n"
+                "  1    a runtime failure: something the run needs cannot be had or written\n") +
+         "  2    a usage error: an unknown option, a bad value, a path that cannot be used\n"
+         "       (nothing is written then), or a trace that could not be written\n"
+         "  3    bad content: a scene or --input file that cannot be read or is wrong\n"
+         "  130  stopped by SIGINT (Ctrl-C), 143 stopped by SIGTERM: the run ends at once,\n"
+         "       its progress kept and its trace complete\n";
 }
 
 Result<Options> parseOptions(int argc, const char* const* argv,
@@ -141,13 +192,13 @@ Result<Options> parseOptions(int argc, const char* const* argv,
       auto v = need(i, a);
       if (!v) return v.error();
       double s = 0;
-      if (!parseDouble(*v, s) || s < 0) return Error{"--at wants seconds >= 0, got '" + *v + "'"};
+      if (!parseDouble(*v, s) || s < 0) return Error{"--at wants seconds >= 0, got " + q(*v)};
       o.at = s;
     } else if (a == "--safe-area") {
       auto v = need(i, a);
       if (!v) return v.error();
       if (!parseInsets(*v, o.safeInsets))
-        return Error{"--safe-area wants L,R,T,B in whole pixels, got '" + *v + "'"};
+        return Error{"--safe-area wants L,R,T,B in whole pixels, got " + q(*v)};
     } else if (a == "--scene" || a == "--input" || a == "--trace" || a == "--prefs") {
       auto v = need(i, a);
       if (!v) return v.error();
@@ -159,7 +210,7 @@ Result<Options> parseOptions(int argc, const char* const* argv,
     } else if (a == "--seed") {
       auto v = need(i, a);
       if (!v) return v.error();
-      if (!parseU64(*v, o.seed)) return Error{"--seed wants a whole number, got '" + *v + "'"};
+      if (!parseU64(*v, o.seed)) return Error{"--seed wants a whole number, got " + q(*v)};
     } else if (a == "--dt") {
       auto v = need(i, a);
       if (!v) return v.error();
@@ -168,7 +219,7 @@ Result<Options> parseOptions(int argc, const char* const* argv,
       double d = 0;
       if (!parseDouble(*v, d) || d < kMinFrameTime || d > static_cast<double>(kMaxFrameTime))
         return Error{"--dt wants seconds from " + number(kMinFrameTime) + " to " +
-                     number(static_cast<double>(kMaxFrameTime)) + ", got '" + *v + "'"};
+                     number(static_cast<double>(kMaxFrameTime)) + ", got " + q(*v)};
       o.dt = static_cast<float>(d);
       o.dtGiven = true;
     } else if (a == "--frames") {
@@ -177,20 +228,19 @@ Result<Options> parseOptions(int argc, const char* const* argv,
       std::uint64_t n = 0;
       if (!parseU64(*v, n) || n > kMaxRunFrames)
         return Error{"--frames wants a whole number up to " + std::to_string(kMaxRunFrames) +
-                     ", got '" + *v + "'"};
+                     ", got " + q(*v)};
       o.frames = n;
     } else if (a == "--seconds") {
       auto v = need(i, a);
       if (!v) return v.error();
       double s = 0;
-      if (!parseDouble(*v, s) || s < 0)
-        return Error{"--seconds wants seconds >= 0, got '" + *v + "'"};
+      if (!parseDouble(*v, s) || s < 0) return Error{"--seconds wants seconds >= 0, got " + q(*v)};
       o.seconds = s;
     } else if (a == "--screen") {
       auto v = need(i, a);
       if (!v) return v.error();
       if (!parseScreen(*v, o.screenWidth, o.screenHeight))
-        return Error{"--screen wants WxH in pixels (16..16384), got '" + *v + "'"};
+        return Error{"--screen wants WxH in pixels (16..16384), got " + q(*v)};
     } else if (std::find(extraValueOptions.begin(), extraValueOptions.end(), a) !=
                extraValueOptions.end()) {
       auto v = need(i, a);
@@ -200,7 +250,7 @@ Result<Options> parseOptions(int argc, const char* const* argv,
       bool known = false;
       for (const std::string& f : extraFlags)
         if (f == a) known = true;
-      if (!known) return Error{"unknown option '" + a + "' (see --help)"};
+      if (!known) return Error{"unknown option " + q(a) + " (see --help)"};
       o.extra.push_back(a);
     }
   }
@@ -219,6 +269,21 @@ Result<Options> parseOptions(int argc, const char* const* argv,
     return Error{"--seconds " + number(o.seconds.value_or(kDefaultRunSeconds)) + " at --dt " +
                  number(static_cast<double>(o.dt)) + " would run more than " +
                  std::to_string(kMaxRunFrames) + " frames"};
+  if (o.at) {
+    // A screenshot is the frame whose game time reaches --at: it must come before the run ends.
+    const double at = *o.at;
+    const double atFrames = framesFor(at, o.dt);
+    if (atFrames > static_cast<double>(kMaxRunFrames))
+      return Error{"--at " + number(at) + " at --dt " + number(static_cast<double>(o.dt)) +
+                   " would run more than " + std::to_string(kMaxRunFrames) + " frames"};
+    if (o.frames && atFrames > static_cast<double>(*o.frames))
+      return Error{"--at " + number(at) + " is after the run's end (--frames " +
+                   std::to_string(*o.frames) + " at --dt " + number(static_cast<double>(o.dt)) +
+                   " end at " + number(static_cast<double>(*o.frames) * o.dt) + " s)"};
+    if (o.seconds && at > *o.seconds + kTimeTolerance)
+      return Error{"--at " + number(at) + " is after the run's end (--seconds " +
+                   number(*o.seconds) + ")"};
+  }
   return o;
 }
 
@@ -231,6 +296,13 @@ std::uint64_t frameCount(const Options& o) {
 }
 
 Result<void> checkOptionPaths(const Options& o) {
+  auto kindOf = [](mode_t m) {
+    return S_ISDIR(m)                 ? "a folder"
+           : S_ISFIFO(m)              ? "a pipe"
+           : S_ISCHR(m) || S_ISBLK(m) ? "a device"
+           : S_ISSOCK(m)              ? "a socket"
+                                      : "not a file";
+  };
   struct Named {
     const char* flag;
     const std::string& path;
@@ -241,12 +313,53 @@ Result<void> checkOptionPaths(const Options& o) {
     struct stat st {};
     if (::stat(n.path.c_str(), &st) != 0) continue;  // missing or unreachable: the reader says
     if (S_ISREG(st.st_mode)) continue;
-    const char* what = S_ISDIR(st.st_mode)                          ? "a folder"
-                       : S_ISFIFO(st.st_mode)                       ? "a pipe"
-                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                       : S_ISSOCK(st.st_mode)                       ? "a socket"
-                                                                    : "not a file";
-    return Error{std::string(n.flag) + " " + n.path + ": is " + what + ", not a regular file"};
+    return Error{std::string(n.flag) + " " + shownValue(n.path) + ": is " + kindOf(st.st_mode) +
+                 ", not a regular file"};
+  }
+  if (!o.prefs.empty()) {
+    // The progress is saved as a new file beside it (its folder made when missing): the nearest
+    // folder that exists must take new files, or the run's progress would be lost at its end.
+    const std::string shown = "--prefs " + shownValue(o.prefs);
+    std::string folder = o.prefs;
+    for (;;) {
+      const std::size_t slash = folder.find_last_of('/');
+      folder = slash == std::string::npos ? std::string(".")
+               : slash == 0               ? std::string("/")
+                                          : folder.substr(0, slash);
+      struct stat st {};
+      if (::stat(folder.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode))
+          return Error{shown + ": " + shownValue(folder) + " is not a folder"};
+        if (::access(folder.c_str(), W_OK | X_OK) != 0)
+          return Error{shown + ": folder " + shownValue(folder) + " cannot be written (" +
+                       std::strerror(errno) + ")"};
+        break;
+      }
+      if (folder == "." || folder == "/") break;
+    }
+  }
+  if (!o.trace.empty() && o.trace != "-") {
+    // A file (or a new name) is written beside and renamed over at the end, so its folder must
+    // take a new file; a pipe or device is written as it is.
+    const std::string shown = "--trace " + shownValue(o.trace);
+    struct stat st {};
+    const bool exists = ::stat(o.trace.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return Error{shown + ": is a folder"};
+    if (exists && !S_ISREG(st.st_mode)) {
+      if (::access(o.trace.c_str(), W_OK) != 0)
+        return Error{shown + ": cannot be written (" + std::strerror(errno) + ")"};
+    } else {
+      const std::size_t slash = o.trace.rfind('/');
+      const std::string folder = slash == std::string::npos ? std::string(".")
+                                 : slash == 0               ? std::string("/")
+                                                            : o.trace.substr(0, slash);
+      struct stat dir {};
+      if (::stat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode))
+        return Error{shown + ": folder " + shownValue(folder) + " does not exist"};
+      if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return Error{shown + ": folder " + shownValue(folder) + " cannot be written (" +
+                     std::strerror(errno) + ")"};
+    }
   }
   return {};
 }

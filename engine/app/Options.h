@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,8 +48,9 @@ struct Options {
 
 /// Parses argv. `extraFlags` lists flags without values, `extraValueOptions` options that take
 /// one value, that the program accepts besides the engine's own. A usage error gives an Error
-/// whose message says what was wrong. A run longer than kMaxRunFrames (by --frames, or
-/// --seconds at --dt) is a usage error.
+/// whose message says what was wrong, quoting values through shownValue(). A run longer than
+/// kMaxRunFrames (by --frames, or --seconds at --dt) is a usage error, and so is an --at that
+/// the run does not reach (after its --frames or --seconds, or beyond kMaxRunFrames).
 Result<Options> parseOptions(int argc, const char* const* argv,
                              const std::vector<std::string>& extraFlags = {},
                              const std::vector<std::string>& extraValueOptions = {});
@@ -59,10 +61,21 @@ std::uint64_t frameCount(const Options& o);
 
 /// Checks what the paths name before anything is read or written: --scene and --input, when
 /// present, and --prefs must be regular files (a folder, pipe or device would be read as empty,
-/// block, or be replaced). A missing file is left to the reader. Does not block.
+/// block, or be replaced); a missing file is left to the reader. The nearest existing folder of
+/// --prefs must take new files (the save writes beside, making missing folders). A --trace file
+/// needs a folder
+/// that takes a new file (it is written beside and renamed over), a pipe or device must be
+/// writable, a folder is refused. Does not block.
 Result<void> checkOptionPaths(const Options& o);
 
-/// The --help text; `extraHelp` (lines for the program's own options) goes after the engine's.
-std::string usageText(const std::string& program, const std::string& extraHelp = {});
+/// `v` as a one-line message may quote it: newlines, tabs and backslashes escaped (\\n, \\t,
+/// \\\\), other control characters as \\xNN, and cut to 60 characters followed by "...".
+std::string shownValue(std::string_view v);
+
+/// The --help text; `extraHelp` (lines for the program's own options) goes after the engine's,
+/// `about` (empty: the game's) says what the program does; `windowOptions` false leaves out the
+/// options of window runs.
+std::string usageText(const std::string& program, const std::string& extraHelp = {},
+                      const std::string& about = {}, bool windowOptions = true);
 
 }  // namespace eng

@@ -39,6 +39,7 @@ void WindowRun::applyPause() {
   const bool want = userPaused_ || !active_;
   if (want == paused_) return;
   paused_ = want;
+  scene_.trace().event("pause", {{"paused", want}});
   if (audio_) audio_->setAppPaused(want);
   scene_.applicationPause(want);
 }
@@ -64,6 +65,7 @@ bool WindowRun::step() {
   backend_.poll(staged, events);
   if (pointer_) pointer_->setActionHeld(events.actionHeld);
   if (events.quit) return false;
+  if (settings_.stopRequested && settings_.stopRequested()) return false;
   if (events.togglePause) userPaused_ = !userPaused_;
   if (events.focusChanged) active_ = events.focused;
   applyPause();

@@ -23,7 +23,9 @@ class Scene;
 /// While paused the scene clock stands still (no frames), the audio system freezes every voice
 /// and components have had Scene::applicationPause(true); on return they get false, the sounds
 /// go on where they were and the time spent paused is not game time. A pause asked with Escape
-/// outlasts a focus change: coming back to the window does not resume it.
+/// outlasts a focus change: coming back to the window does not resume it. Each change is a
+/// trace event {"ev":"pause","paused":...}, written before anything of the frame that follows
+/// it (so a resume comes before that frame's game events).
 ///
 /// The scene's systems are found by type: the LivePointer (fed by the backend's poll), the
 /// AudioSystem (paused and resumed) and the Renderer (redraws while paused, screenshots).
@@ -42,12 +44,15 @@ class WindowRun {
     std::function<bool(Scene&)> afterFrame;
     /// Called once, right after the first frame was presented.
     std::function<void()> firstPresented;
+    /// Asked at every step, before the frame: true ends the run there (a stop signal).
+    std::function<bool()> stopRequested;
   };
 
   WindowRun(AppBackend& backend, Scene& scene, Settings settings);
 
   /// One iteration (see above). False once the run is over: the window was closed, a limit or
-  /// the screenshot was reached, or the screenshot failed (error() says why).
+  /// the screenshot was reached, the screenshot failed (error() says why), or a stop was
+  /// requested.
   bool step();
 
   bool paused() const { return paused_; }

@@ -3,9 +3,13 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/audio/SoundClip.h"
 
@@ -47,7 +51,37 @@ bool makeContext(ALCdevice* device, const ALCint* attrs, ALCcontext*& out, ALenu
 
 }  // namespace
 
+namespace {
+
+#ifndef __EMSCRIPTEN__
+extern "C" void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card the sound libraries write their own lines on standard error while the
+// device is looked for (the sound library's log, the ALSA library's error handler); the
+// caller says once that the game is silent. A level the user set stays theirs.
+void quietenDeviceSearch() {
+  static const bool done = [] {
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // The ALSA library is loaded by the sound library at run time; loaded first here, the same
+    // copy is shared and keeps its quiet handler. Not there at all: nothing to quieten.
+    if (void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL)) {
+      using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+      using SetHandler = int (*)(Handler);
+      if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+        set(quietAlsaError);
+    }
+    return true;
+  }();
+  (void)done;
+}
+#else
+void quietenDeviceSearch() {}  // a page's sound says nothing on its own
+#endif
+
+}  // namespace
+
 std::unique_ptr<AlDevice> AlDevice::openDefault(std::string& why) {
+  quietenDeviceSearch();
   auto h = std::make_unique<Handles>();
   h->device = alcOpenDevice(nullptr);
   if (!h->device) {

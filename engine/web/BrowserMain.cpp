@@ -7,16 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "engine/app/LivePointer.h"
+#include "engine/app/RunSetup.h"
 #include "engine/app/WindowRun.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/load/EngineComponents.h"
-#include "engine/load/SceneLoader.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/UiInput.h"
 #include "engine/render/UiTree.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -60,7 +57,6 @@ struct BrowserApp {
   std::unique_ptr<Scene> scene;
   std::unique_ptr<WindowRun> loop;
   GameHooks hooks;
-  bool paused = false;
   bool interactive = false;
   bool over = false;
 
@@ -86,10 +82,6 @@ struct BrowserApp {
     const double t0 = emscripten_get_now();
     const bool go = loop->step();
     if (!loop->paused()) frameMs[timed++ % kTimedFrames] = emscripten_get_now() - t0;
-    if (loop->paused() != paused) {
-      paused = loop->paused();
-      scene->trace().event("pause", {{"paused", paused}});
-    }
     scene->trace().flush();
     if (!interactive && loop->frames() > 0) {
       interactive = true;
@@ -137,6 +129,10 @@ int runBrowserMain(int argc, const char* const* argv, const GameHooks& hooks) {
   if (!parsed) return fail(kExitUsage, hooks.programName + ": " + parsed.error().message);
   Options& o = *parsed;
   if (o.verbose) log::setLevel(log::Level::Info);
+  if (hooks.checkOptions) {
+    if (auto ok = hooks.checkOptions(o); !ok)
+      return fail(kExitUsage, hooks.programName + ": " + ok.error().message);
+  }
   if (!o.trace.empty() && o.trace != "-")
     return fail(kExitUsage, hooks.programName + ": in a page the trace goes to the console only");
 
@@ -151,44 +147,39 @@ int runBrowserMain(int argc, const char* const* argv, const GameHooks& hooks) {
   if (!app->backend->createContext())
     return fail(kExitFailure, "This browser cannot show the game: it offers no WebGL2.");
 
-  std::unique_ptr<Renderer> renderer;
+  RunSetup setup;
   if (hooks.makeRenderer) {
     auto made = hooks.makeRenderer(*app->backend);
     if (!made) return fail(kExitFailure, "renderer: " + made.error().message);
-    renderer = std::move(*made);
+    setup.renderer = std::move(*made);
   } else {
     log::warn("this build has no renderer: nothing is drawn");
-    renderer = makeNullRenderer();
   }
-
-  const std::string scenePath = o.scene.empty() ? hooks.bundledScene : o.scene;
-  SceneSetup setup;
+  setup.scenePath = o.scene.empty() ? hooks.bundledScene : o.scene;
   setup.seed = o.seed;
-  setup.prepare = [&](Scene& s) {
+  setup.traceDt = o.dtGiven ? o.dt : 0.f;
+  setup.platform = &app->platform;
+  setup.backend = app->backend.get();
+  setup.window = true;
+  setup.audio = AudioSystem::Output::Device;
+  setup.actionPoint = hooks.actionPoint;
+  setup.trace = [&o](Scene& s) {
     if (o.trace == "-") s.trace().toFile(stdout, false);
-    s.trace().event("run", {{"scene", scenePath},
-                            {"seed", static_cast<long long>(o.seed)},
-                            {"dt", o.dtGiven ? o.dt : 0.f}});
-    s.setPlatform(&app->platform);
+  };
+  setup.prepare = [&o, &hooks](Scene& s) {
     app->platform.setUrlOpener([&s](std::string_view url) {
       if (!browserMayOpen(url)) return false;
       s.trace().event("url", {{"url", url}});
       return cashlap_open_tab(std::string(url).c_str()) != 0;
     });
-    AppEvents none;
-    app->backend->poll(s.input(), none);
-    AudioSystem::install(s, AudioSystem::Output::Device);
-    s.system<PhysicsWorld>();
-    s.addSystem(std::make_unique<LivePointer>(true, hooks.actionPoint));
-    s.addSystem(std::move(renderer));
+    if (hooks.prepare) hooks.prepare(s, o);
   };
-  auto loaded = loadSceneFile(scenePath, setup);
+  setup.afterLoad = [&o, &hooks](Scene& s) {
+    if (hooks.afterLoad) hooks.afterLoad(s, o);
+  };
+  auto loaded = setUpRun(std::move(setup));
   if (!loaded) return fail(kExitContent, loaded.error().message);
   app->scene = std::move(*loaded);
-  if (hooks.afterLoad) hooks.afterLoad(*app->scene, o);
-  // Screen buttons hear the pointer once every pointer source (the page's, a bot added after
-  // the load) has written it for the frame.
-  app->scene->addSystem(std::make_unique<UiInput>());
 
   WindowRun::Settings settings;
   if (o.dtGiven) settings.fixedDt = o.dt;

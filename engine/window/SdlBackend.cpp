@@ -1,10 +1,14 @@
 #include "engine/window/SdlBackend.h"
 
+#include "engine/window/WindowBackend.h"
+
 #include <SDL.h>
 
 #include <array>
+#include <cstdlib>
 
 #include "engine/app/ScreenMath.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Input.h"
 
 namespace eng {
@@ -182,6 +186,9 @@ void SdlBackend::State::handle(const SDL_Event& e, AppEvents& events) {
 }
 
 Result<std::unique_ptr<SdlBackend>> SdlBackend::open(const WindowConfig& config) {
+  // SIGINT and SIGTERM are the program's to handle (they would become a quit event that nobody
+  // polls while the game loads).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return Error{std::string("cannot start the video layer: ") + SDL_GetError()};
   auto fail = [](std::unique_ptr<State>& st, const char* what) -> Error {
@@ -310,6 +317,36 @@ std::string SdlBackend::glVersion() const {
 
 bool SdlBackend::vsync() const {
   return s_->vsync;
+}
+
+Result<std::unique_ptr<AppBackend>> makeWindowBackend(const WindowConfig& config, bool mustBeSeen) {
+  if (mustBeSeen) {
+    // Without a display SDL falls back to drivers that show nothing: a window there would
+    // sit unseen. A driver asked for by name is the caller's choice.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!asked || !*asked) && (!x11 || !*x11) && (!wayland || !*wayland))
+      return Error{"no display (DISPLAY and WAYLAND_DISPLAY are unset)"};
+    if (!asked || !*asked) {
+      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Error{std::string("no display: ") + SDL_GetError()};
+      const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      if (driver == "offscreen" || driver == "dummy" || driver == "evdev")
+        return Error{
+            "no display (DISPLAY and WAYLAND_DISPLAY lead nowhere; the video layer "
+            "found only its '" +
+            driver + "' driver)"};
+    }
+  }
+  auto opened = SdlBackend::open(config);
+  if (!opened) return opened.error();
+  const SdlBackend& b = **opened;
+  log::info("window %gx%g points, drawable %gx%g pixels, %s", b.windowSize().x, b.windowSize().y,
+            b.drawableSize().x, b.drawableSize().y, b.glVersion().c_str());
+  return std::unique_ptr<AppBackend>(std::move(*opened));
 }
 
 }  // namespace eng

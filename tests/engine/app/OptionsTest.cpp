@@ -100,6 +100,56 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{{"--screen", "400x300", "--safe-area", "0,0,150,150"},
                               "leaves nothing of a 400x300"}));
 
+// A screenshot must fall inside the run: the last frame of --frames or the time of --seconds
+// still takes it, anything after is refused, as is a time no run may reach.
+TEST(Options, ScreenshotTimeMustFallInsideTheRun) {
+  struct Row {
+    std::vector<std::string> args;
+    const char* error;  // nullptr: accepted
+  };
+  for (const Row& r : {
+           Row{{"--at", "1", "--frames", "60"}, nullptr},
+           Row{{"--at", "1", "--frames", "59"}, "--at 1 is after the run's end (--frames 59"},
+           Row{{"--at", "0", "--frames", "0"}, nullptr},
+           Row{{"--at", "1", "--seconds", "1"}, nullptr},
+           Row{{"--at", "1.01", "--seconds", "1"}, "--at 1.01 is after the run's end"},
+           Row{{"--at", "1e9"}, "--at 1e+09 at --dt 0.0166667 would run more than 100000000"},
+           Row{{"--at", "1e6", "--dt", "0.1"}, nullptr},
+       }) {
+    std::vector<std::string> args{"--screenshot", "a.png"};
+    args.insert(args.end(), r.args.begin(), r.args.end());
+    auto o = parse(args);
+    SCOPED_TRACE(r.args[1] + " " + (r.args.size() > 2 ? r.args[2] + " " + r.args[3] : ""));
+    if (!r.error) {
+      EXPECT_TRUE(o) << o.error().message;
+    } else {
+      ASSERT_FALSE(o);
+      EXPECT_NE(o.error().message.find(r.error), std::string::npos) << o.error().message;
+    }
+  }
+}
+
+TEST(Options, ValuesInMessagesAreEscapedAndShortened) {
+  struct Row {
+    std::string value;
+    std::string shown;
+  };
+  for (const Row& r : {
+           Row{"careful", "careful"},
+           Row{"", ""},
+           Row{"off\n", "off\\n"},
+           Row{"a\tb\\c", "a\\tb\\\\c"},
+           Row{std::string("x\0y", 3), "x\\x00y"},
+           Row{"\x1b[2J\x7f", "\\x1b[2J\\x7f"},
+           Row{"caf\xc3\xa9", "caf\xc3\xa9"},
+           Row{std::string(60, 'a'), std::string(60, 'a')},
+           Row{std::string(100000, 'a'), std::string(60, 'a') + "..."},
+           Row{std::string(59, 'a') + "\n\n", std::string(59, 'a') + "\\n..."},
+       }) {
+    EXPECT_EQ(eng::shownValue(r.value), r.shown) << r.shown;
+  }
+}
+
 TEST(Options, FrameCountOfARun) {
   struct Row {
     std::vector<std::string> args;

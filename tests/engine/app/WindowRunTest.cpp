@@ -298,3 +298,51 @@ TEST(WindowRun, ScreenshotIsTheFrameAtTheGameTimeAskedAndEndsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Writes a game event of its own in every frame.
+class TickProbe : public eng::Component {
+ public:
+  void update() override { scene().trace().event("tick"); }
+};
+
+TEST(WindowRun, APauseChangeIsTracedBeforeTheFrameThatFollowsIt) {
+  Rig r;
+  r.ts.scene.trace().toMemory(true);
+  r.ts.make("Ticker").addComponent<TickProbe>();
+  auto run = r.run();
+  for (const eng::AppEvents& e :
+       {eng::AppEvents{}, focus(false), focus(true), escape(), escape()}) {
+    r.backend.queue.push_back(e);
+    r.now += 0.02;
+    ASSERT_TRUE(run->step());
+  }
+  std::vector<std::string> seen;
+  for (const std::string& l : r.ts.scene.trace().lines()) {
+    if (l.find("\"ev\":\"tick\"") != std::string::npos) seen.push_back("tick");
+    if (l.find("\"ev\":\"pause\",\"paused\":true") != std::string::npos) seen.push_back("pause");
+    if (l.find("\"ev\":\"pause\",\"paused\":false") != std::string::npos) seen.push_back("resume");
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"tick", "pause", "resume", "tick", "pause", "resume",
+                                            "tick"}));
+}
+
+TEST(WindowRun, AStopRequestEndsTheRunBeforeTheNextFrame) {
+  Rig r;
+  int asked = 0;
+  eng::WindowRun::Settings s;
+  s.stopRequested = [&] { return ++asked > 2; };
+  auto run = r.run(std::move(s));
+  r.now += 0.02;
+  EXPECT_TRUE(run->step());
+  r.now += 0.02;
+  EXPECT_TRUE(run->step());
+  r.now += 0.02;
+  EXPECT_FALSE(run->step());
+  EXPECT_EQ(run->frames(), 2u);
+  EXPECT_EQ(r.ts.scene.clock().frameCount(), 2u);
+  EXPECT_TRUE(run->error().empty());
+}
+
+}  // namespace

@@ -205,120 +205,121 @@ TEST(CameraFrustum, ScreenCornersAndEdgeMidpointsLookAlongTheFrustumsEdges) {
       EXPECT_NEAR(s.y, e.pixel.y, 0.05f);
     }
   }
-  // With minAspect, a screen narrower than that shape sees as wide as that shape would (a point
-  // at the edge of the 9:16 view is at the edge of a 19.5:9 one too); a screen as wide or wider
-  // keeps the authored field of view; and the ray through a pixel still meets what it shows.
-  TEST(Camera, MinAspectKeepsTheWidthOfTheViewOnNarrowerScreens) {
-    test::TestScene ts;
-    auto& cam = ts.add<eng::Camera>("Camera");
-    cam.fieldOfView = 56.f;
-    cam.minAspect = 9.f / 16.f;
-    const float half = std::tan(glm::radians(28.f)) * 9.f / 16.f;  // half width a unit away
-    const Vec3 edge(half * 20.f, 0.f, 20.f);  // at the right edge of the 9:16 view
-    struct Row {
-      Vec2 screen;
-      float x;  // where the edge point is drawn, as a fraction of the width
-    };
-    for (const Row r :
-         {Row{{540.f, 960.f}, 1.f}, Row{{540.f, 1170.f}, 1.f}, Row{{540.f, 1400.f}, 1.f},
-          Row{{1080.f, 960.f}, 0.5f + 0.5f * (9.f / 16.f) / (1080.f / 960.f)}}) {
-      SCOPED_TRACE(r.screen.y);
-      const Vec3 s = cam.worldToScreenPoint(edge, r.screen);
-      EXPECT_NEAR(s.x / r.screen.x, r.x, 1e-3f);
-      EXPECT_NEAR(s.y / r.screen.y, 0.5f, 1e-3f);
-      const eng::Ray ray = cam.screenPointToRay(Vec2(s), r.screen);
-      EXPECT_LT(glm::length(glm::cross(ray.direction, glm::normalize(edge))), 1e-3f);
+}
+
+// With minAspect, a screen narrower than that shape sees as wide as that shape would (a point
+// at the edge of the 9:16 view is at the edge of a 19.5:9 one too); a screen as wide or wider
+// keeps the authored field of view; and the ray through a pixel still meets what it shows.
+TEST(Camera, MinAspectKeepsTheWidthOfTheViewOnNarrowerScreens) {
+  test::TestScene ts;
+  auto& cam = ts.add<eng::Camera>("Camera");
+  cam.fieldOfView = 56.f;
+  cam.minAspect = 9.f / 16.f;
+  const float half = std::tan(glm::radians(28.f)) * 9.f / 16.f;  // half width a unit away
+  const Vec3 edge(half * 20.f, 0.f, 20.f);  // at the right edge of the 9:16 view
+  struct Row {
+    Vec2 screen;
+    float x;  // where the edge point is drawn, as a fraction of the width
+  };
+  for (const Row r :
+       {Row{{540.f, 960.f}, 1.f}, Row{{540.f, 1170.f}, 1.f}, Row{{540.f, 1400.f}, 1.f},
+        Row{{1080.f, 960.f}, 0.5f + 0.5f * (9.f / 16.f) / (1080.f / 960.f)}}) {
+    SCOPED_TRACE(r.screen.y);
+    const Vec3 s = cam.worldToScreenPoint(edge, r.screen);
+    EXPECT_NEAR(s.x / r.screen.x, r.x, 1e-3f);
+    EXPECT_NEAR(s.y / r.screen.y, 0.5f, 1e-3f);
+    const eng::Ray ray = cam.screenPointToRay(Vec2(s), r.screen);
+    EXPECT_LT(glm::length(glm::cross(ray.direction, glm::normalize(edge))), 1e-3f);
+  }
+  cam.minAspect = 0.f;  // off: a taller screen sees narrower
+  EXPECT_GT(cam.worldToScreenPoint(edge, {540.f, 1170.f}).x, 540.f * 1.05f);
+}
+
+// Particles depend on the effect (its object, its play count) and the moment alone.
+TEST(ParticleSampler, MotionComesFromTheEffectAndItsPlayCountNotTheScenesRandom) {
+  test::TestScene ts;
+  auto& fx = ts.add<eng::ParticleEffect>("Fx");
+  fx.style = eng::ParticleStyle::Money;
+  fx.count = 16;
+  fx.lifetime = 2.f;
+  fx.gravity = 3.f;
+  fx.transform().setPosition(Vec3(1.f, 4.f, 2.f));
+  ts.awake();
+  std::vector<eng::ParticleSample> a(64), b(64), c(64);
+  EXPECT_EQ(eng::ParticleSampler::sample(fx, ts.now(), a), 0u) << "not played";
+
+  fx.play();
+  const double t = fx.playStarted() + 0.5;
+  ASSERT_EQ(eng::ParticleSampler::sample(fx, t, a), 16u);
+  (void)ts.scene.random().range(0.f, 1.f);  // the scene's random source moves on
+  ASSERT_EQ(eng::ParticleSampler::sample(fx, t, b), 16u);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(a[i].position, b[i].position);
+    EXPECT_LT(a[i].position.y, 4.f + fx.speed * 0.5f) << "gravity pulls them down";
+  }
+  EXPECT_NE(a[0].position, a[1].position) << "particles differ from each other";
+
+  fx.play();  // the second play throws them another way
+  ASSERT_EQ(eng::ParticleSampler::sample(fx, fx.playStarted() + 0.5, c), 16u);
+  int moved = 0;
+  for (int i = 0; i < 16; ++i) moved += a[i].position != c[i].position ? 1 : 0;
+  EXPECT_GT(moved, 12);
+
+  EXPECT_EQ(eng::ParticleSampler::sample(fx, fx.playStarted() + 2.01, c), 0u) << "all died";
+  fx.stop();
+  EXPECT_EQ(eng::ParticleSampler::sample(fx, fx.playStarted() + 0.5, c), 0u) << "stopped";
+}
+
+TEST(ParticleSampler, ALoopKeepsAboutCountTimesLifetimeOverDurationAlive) {
+  test::TestScene ts;
+  auto& fx = ts.add<eng::ParticleEffect>("Smoke");
+  fx.loop = true;
+  fx.duration = 0.5f;
+  fx.count = 10;
+  fx.lifetime = 1.2f;  // longer than a period: several cycles alive at once
+  fx.endColor = eng::Color(0.f);
+  ts.awake();
+  fx.play();
+  std::vector<eng::ParticleSample> out(256);
+  EXPECT_LE(eng::ParticleSampler::sample(fx, fx.playStarted() + 0.24, out), 5u) << "filling up";
+  for (double at : {3.0, 7.77, 100.13}) {
+    const std::size_t n = eng::ParticleSampler::sample(fx, fx.playStarted() + at, out);
+    EXPECT_GE(n, 23u) << at;
+    EXPECT_LE(n, 25u) << at;
+    for (std::size_t i = 0; i < n; ++i) {
+      EXPECT_GE(out[i].color.a, 0.f);
+      EXPECT_LE(out[i].color.a, 1.f);
     }
-    cam.minAspect = 0.f;  // off: a taller screen sees narrower
-    EXPECT_GT(cam.worldToScreenPoint(edge, {540.f, 1170.f}).x, 540.f * 1.05f);
   }
+  std::vector<eng::ParticleSample> few(3);
+  EXPECT_EQ(eng::ParticleSampler::sample(fx, fx.playStarted() + 3.0, few), 3u) << "no overrun";
+}
 
-  // Particles depend on the effect (its object, its play count) and the moment alone.
-  TEST(ParticleSampler, MotionComesFromTheEffectAndItsPlayCountNotTheScenesRandom) {
-    test::TestScene ts;
-    auto& fx = ts.add<eng::ParticleEffect>("Fx");
-    fx.style = eng::ParticleStyle::Money;
-    fx.count = 16;
-    fx.lifetime = 2.f;
-    fx.gravity = 3.f;
-    fx.transform().setPosition(Vec3(1.f, 4.f, 2.f));
-    ts.awake();
-    std::vector<eng::ParticleSample> a(64), b(64), c(64);
-    EXPECT_EQ(eng::ParticleSampler::sample(fx, ts.now(), a), 0u) << "not played";
-
-    fx.play();
-    const double t = fx.playStarted() + 0.5;
-    ASSERT_EQ(eng::ParticleSampler::sample(fx, t, a), 16u);
-    (void)ts.scene.random().range(0.f, 1.f);  // the scene's random source moves on
-    ASSERT_EQ(eng::ParticleSampler::sample(fx, t, b), 16u);
-    for (int i = 0; i < 16; ++i) {
-      EXPECT_EQ(a[i].position, b[i].position);
-      EXPECT_LT(a[i].position.y, 4.f + fx.speed * 0.5f) << "gravity pulls them down";
-    }
-    EXPECT_NE(a[0].position, a[1].position) << "particles differ from each other";
-
-    fx.play();  // the second play throws them another way
-    ASSERT_EQ(eng::ParticleSampler::sample(fx, fx.playStarted() + 0.5, c), 16u);
-    int moved = 0;
-    for (int i = 0; i < 16; ++i) moved += a[i].position != c[i].position ? 1 : 0;
-    EXPECT_GT(moved, 12);
-
-    EXPECT_EQ(eng::ParticleSampler::sample(fx, fx.playStarted() + 2.01, c), 0u) << "all died";
-    fx.stop();
-    EXPECT_EQ(eng::ParticleSampler::sample(fx, fx.playStarted() + 0.5, c), 0u) << "stopped";
-  }
-
-  TEST(ParticleSampler, ALoopKeepsAboutCountTimesLifetimeOverDurationAlive) {
-    test::TestScene ts;
-    auto& fx = ts.add<eng::ParticleEffect>("Smoke");
-    fx.loop = true;
-    fx.duration = 0.5f;
-    fx.count = 10;
-    fx.lifetime = 1.2f;  // longer than a period: several cycles alive at once
-    fx.endColor = eng::Color(0.f);
-    ts.awake();
-    fx.play();
-    std::vector<eng::ParticleSample> out(256);
-    EXPECT_LE(eng::ParticleSampler::sample(fx, fx.playStarted() + 0.24, out), 5u) << "filling up";
-    for (double at : {3.0, 7.77, 100.13}) {
-      const std::size_t n = eng::ParticleSampler::sample(fx, fx.playStarted() + at, out);
-      EXPECT_GE(n, 23u) << at;
-      EXPECT_LE(n, 25u) << at;
-      for (std::size_t i = 0; i < n; ++i) {
-        EXPECT_GE(out[i].color.a, 0.f);
-        EXPECT_LE(out[i].color.a, 1.f);
-      }
-    }
-    std::vector<eng::ParticleSample> few(3);
-    EXPECT_EQ(eng::ParticleSampler::sample(fx, fx.playStarted() + 3.0, few), 3u) << "no overrun";
-  }
-
-  // Legs swing against each other and each arm against its leg, about the top of the limb.
-  TEST(RunningPose, LimbsSwingAboutTheirTopsInOpposition) {
-    auto limb = [](eng::PoseSlot slot, float x) {
-      eng::ModelPart p;
-      p.shape = Shape::Box;
-      p.position = Vec3(x, 0.3f, 0.f);
-      p.size = Vec3(0.2f, 0.6f, 0.2f);
-      p.pose = slot;
-      return p;
-    };
-    auto foot = [](const eng::ModelPart& p, float swing) {
-      return Vec3(eng::partMatrix(p, swing) * eng::Vec4(0.f, -0.5f, 0.f, 1.f));
-    };
-    auto hip = [](const eng::ModelPart& p, float swing) {
-      return Vec3(eng::partMatrix(p, swing) * eng::Vec4(0.f, 0.5f, 0.f, 1.f));
-    };
-    const auto legL = limb(eng::PoseSlot::LegLeft, -0.1f),
-               legR = limb(eng::PoseSlot::LegRight, 0.1f);
-    const auto armL = limb(eng::PoseSlot::ArmLeft, -0.3f), body = limb(eng::PoseSlot::Body, 0.f);
-    EXPECT_NEAR(glm::length(hip(legL, 1.f) - hip(legL, 0.f)), 0.f, 1e-5f) << "the hip stays";
-    EXPECT_NEAR(foot(legL, 0.f).z, 0.f, 1e-5f) << "no swing: straight down";
-    const float l = foot(legL, 1.f).z, r = foot(legR, 1.f).z, a = foot(armL, 1.f).z;
-    EXPECT_GT(std::abs(l), 0.25f);  // sin(35 deg) * 0.6
-    EXPECT_LT(l * r, 0.f) << "legs swing against each other";
-    EXPECT_LT(l * a, 0.f) << "the left arm swings against the left leg";
-    EXPECT_EQ(eng::partMatrix(body, 1.f), eng::partMatrix(body, 0.f)) << "the body does not swing";
-  }
+// Legs swing against each other and each arm against its leg, about the top of the limb.
+TEST(RunningPose, LimbsSwingAboutTheirTopsInOpposition) {
+  auto limb = [](eng::PoseSlot slot, float x) {
+    eng::ModelPart p;
+    p.shape = Shape::Box;
+    p.position = Vec3(x, 0.3f, 0.f);
+    p.size = Vec3(0.2f, 0.6f, 0.2f);
+    p.pose = slot;
+    return p;
+  };
+  auto foot = [](const eng::ModelPart& p, float swing) {
+    return Vec3(eng::partMatrix(p, swing) * eng::Vec4(0.f, -0.5f, 0.f, 1.f));
+  };
+  auto hip = [](const eng::ModelPart& p, float swing) {
+    return Vec3(eng::partMatrix(p, swing) * eng::Vec4(0.f, 0.5f, 0.f, 1.f));
+  };
+  const auto legL = limb(eng::PoseSlot::LegLeft, -0.1f), legR = limb(eng::PoseSlot::LegRight, 0.1f);
+  const auto armL = limb(eng::PoseSlot::ArmLeft, -0.3f), body = limb(eng::PoseSlot::Body, 0.f);
+  EXPECT_NEAR(glm::length(hip(legL, 1.f) - hip(legL, 0.f)), 0.f, 1e-5f) << "the hip stays";
+  EXPECT_NEAR(foot(legL, 0.f).z, 0.f, 1e-5f) << "no swing: straight down";
+  const float l = foot(legL, 1.f).z, r = foot(legR, 1.f).z, a = foot(armL, 1.f).z;
+  EXPECT_GT(std::abs(l), 0.25f);  // sin(35 deg) * 0.6
+  EXPECT_LT(l * r, 0.f) << "legs swing against each other";
+  EXPECT_LT(l * a, 0.f) << "the left arm swings against the left leg";
+  EXPECT_EQ(eng::partMatrix(body, 1.f), eng::partMatrix(body, 0.f)) << "the body does not swing";
+}
 
 }  // namespace

@@ -59,7 +59,7 @@ eng::Result<std::unique_ptr<eng::Scene>> loadHeadlessGame(const std::string& pat
   auto loaded = eng::loadSceneFile(path, setup);
   if (!loaded) return loaded;
   eng::Scene& scene = **loaded;
-  if (bot != Bot::Kind::Off) scene.addSystem(std::make_unique<Bot>(bot, seed));
+  if (bot != Bot::Kind::Off) scene.addSystem(std::make_unique<Bot>(bot, seed, BotSight::of(scene)));
   // After every pointer source, as in the driver.
   scene.addSystem(std::make_unique<eng::UiInput>());
   return loaded;
@@ -71,7 +71,7 @@ int checkBotOptions(int argc, const char* const* argv, const eng::GameHooks& hoo
   for (const auto& [name, value] : parsed->extraValues) {
     if (name != "--bot") continue;
     if (!Bot::parseKind(value)) {
-      std::fprintf(stderr, "cashlap: --bot wants careful, random or off, got '%s'\n",
+      std::fprintf(stderr, "cashlap: --bot wants careful, random, human or off, got '%s'\n",
                    value.c_str());
       return eng::kExitUsage;
     }
@@ -90,8 +90,8 @@ eng::GameHooks cashlapHooks() {
   hooks.bundledScene = CASHLAP_CONTENT_DIR "/scene.json";
   hooks.extraValueOptions = {"--bot"};
   hooks.extraHelp =
-      "  --bot KIND         who plays: careful, random or off (default: careful in a\n"
-      "                     headless run without --input, off in a window)\n";
+      "  --bot KIND         who plays: careful, random, human or off (default: careful\n"
+      "                     in a headless run without --input, off in a window)\n";
   hooks.registerComponents = [] { game::registerGameComponents(); };
   hooks.afterLoad = [](eng::Scene& scene, const eng::Options& o) {
     // Without a pointer script a headless game plays itself; a window waits for its player
@@ -99,7 +99,8 @@ eng::GameHooks cashlapHooks() {
     Bot::Kind kind = o.input.empty() && o.headless ? Bot::Kind::Careful : Bot::Kind::Off;
     for (const auto& [name, value] : o.extraValues)
       if (name == "--bot") kind = Bot::parseKind(value).value_or(Bot::Kind::Off);
-    if (kind != Bot::Kind::Off) scene.addSystem(std::make_unique<Bot>(kind, o.seed));
+    if (kind != Bot::Kind::Off)
+      scene.addSystem(std::make_unique<Bot>(kind, o.seed, BotSight::of(scene)));
   };
   hooks.summary = [](eng::Scene& scene, std::FILE* out) {
     eng::Trace& t = scene.trace();

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   hooks.extraValueOptions = {"--wav", "--bot"};
   hooks.extraHelp =
       "  --wav FILE         where to write the captured mix (required; must not exist)\n"
-      "  --bot KIND         who plays: careful (default), random or off\n";
+      "  --bot KIND         who plays: careful (default), random, human or off\n";
   hooks.registerComponents = [] { game::registerGameComponents(); };
   hooks.prepare = [&](eng::Scene& s, const eng::Options&) {
     cap.audio = &eng::AudioSystem::install(s, eng::AudioSystem::Output::Loopback, kRate);
@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     app::Bot::Kind kind = o.input.empty() ? app::Bot::Kind::Careful : app::Bot::Kind::Off;
     for (const auto& [name, value] : o.extraValues)
       if (name == "--bot") kind = *app::Bot::parseKind(value);
-    if (kind != app::Bot::Kind::Off) scene.addSystem(std::make_unique<app::Bot>(kind, o.seed));
+    if (kind != app::Bot::Kind::Off)
+      scene.addSystem(std::make_unique<app::Bot>(kind, o.seed, app::BotSight::of(scene)));
   };
   double dt = 1.0 / 60.0;
   hooks.afterFrame = [&](eng::Scene&) {
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
     for (const auto& [name, value] : parsed->extraValues) {
       if (name == "--wav") wav = value;
       if (name == "--bot" && !app::Bot::parseKind(value)) {
-        std::fprintf(stderr, "cashlap-capture: --bot wants careful, random or off, got '%s'\n",
+        std::fprintf(stderr,
+                     "cashlap-capture: --bot wants careful, random, human or off, got '%s'\n",
                      value.c_str());
         return eng::kExitUsage;
       }

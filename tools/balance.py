@@ -7,7 +7,7 @@ level as the saved progress), lets the bot take the start screen and play the le
 reads the outcome from the event trace: cleared or failed, the public temper over the level
 (time-weighted mean and peak), laps, crashes and the time to failure.
 
-    tools/balance.py [--seeds N] [--jobs N] [--scene FILE] [--out DIR] [--kinds careful,random]
+    tools/balance.py [--seeds N] [--jobs N] [--scene FILE] [--out DIR] [--kinds careful,random,human]
 
 Writes DIR/balance.csv (one row per level and bot kind), DIR/balance-runs.csv (one row per run)
 and DIR/balance.png. Exit status: 0 done, 2 bad arguments, 3 the game could not be run.
@@ -25,6 +25,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Seconds from the start of a run to the level's start (start screen, fade, level load), and
 # after its end to let the last lap or failure be traced.
 LEAD_IN = 6.0
+# The bots that play each level: the careful one (the forecast), the random one (blind taps)
+# and the human-like one (the forecast with a player's reaction time and misjudgements).
+KINDS = ("careful", "random", "human")
 TAIL = 8.0
 
 
@@ -184,7 +187,7 @@ def chart(path, rows, levels, kinds, seeds):
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
-    colours = {"careful": "#2b7bba", "random": "#e3692b"}
+    colours = {"careful": "#2b7bba", "random": "#e3692b", "human": "#3a9d5d"}
     fig, (top, bottom) = plt.subplots(2, 1, figsize=(8, 7), sharex=True)
     width = 0.8 / max(len(kinds), 1)
     xs = list(range(1, levels + 1))
@@ -217,7 +220,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--scene", default=os.path.join(ROOT, "content", "scene.json"))
     ap.add_argument("--out", default=os.path.join(ROOT, "docs"))
-    ap.add_argument("--kinds", default="careful,random")
+    ap.add_argument("--kinds", default=",".join(KINDS))
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "app", "cashlap"))
     ap.add_argument("--no-chart", action="store_true")
     try:
@@ -225,8 +228,8 @@ def main():
     except SystemExit as e:
         sys.exit(0 if e.code == 0 else 2)
     kinds = [k for k in a.kinds.split(",") if k]
-    if a.seeds < 1 or a.jobs < 1 or not kinds or any(k not in ("careful", "random") for k in kinds):
-        fail(2, "--seeds and --jobs want 1 or more, --kinds careful and/or random")
+    if a.seeds < 1 or a.jobs < 1 or not kinds or any(k not in KINDS for k in kinds):
+        fail(2, "--seeds and --jobs want 1 or more, --kinds one or more of " + ",".join(KINDS))
     if not os.access(a.binary, os.X_OK):
         fail(3, f"{a.binary}: not built (cmake --build build/release)")
     if not os.path.isdir(a.out):

@@ -41,7 +41,8 @@ std::optional<eng::Vec2> pushButtonScreenPoint(eng::Scene& scene) {
 eng::Result<std::unique_ptr<eng::Scene>> loadHeadlessGame(const std::string& path,
                                                           eng::Platform& platform,
                                                           std::uint64_t seed, Bot::Kind bot,
-                                                          bool traceInMemory) {
+                                                          bool traceInMemory,
+                                                          const HumanTraits& traits) {
   static const bool registered = [] {
     eng::registerEngineComponents();
     game::registerGameComponents();
@@ -59,7 +60,8 @@ eng::Result<std::unique_ptr<eng::Scene>> loadHeadlessGame(const std::string& pat
   auto loaded = eng::loadSceneFile(path, setup);
   if (!loaded) return loaded;
   eng::Scene& scene = **loaded;
-  if (bot != Bot::Kind::Off) scene.addSystem(std::make_unique<Bot>(bot, seed, BotSight::of(scene)));
+  if (bot != Bot::Kind::Off)
+    scene.addSystem(std::make_unique<Bot>(bot, seed, BotSight::of(scene), traits));
   // After every pointer source, as in the driver.
   scene.addSystem(std::make_unique<eng::UiInput>());
   return loaded;

@@ -28,11 +28,13 @@ int checkBotOptions(int argc, const char* const* argv, const eng::GameHooks& hoo
 /// Loads the scene at `path` as a headless run of the game plays it, for the tools and tests that
 /// run the game in-process: the game's components, `platform` (it must outlive the scene), silent
 /// sound, physics, then `bot` as the pointer source (none for Bot::Kind::Off) and the screen
-/// buttons' hit-testing after it. `traceInMemory` keeps the event trace for queries.
+/// buttons' hit-testing after it. `traceInMemory` keeps the event trace for queries; `traits`
+/// shape a human-like bot.
 eng::Result<std::unique_ptr<eng::Scene>> loadHeadlessGame(const std::string& path,
                                                           eng::Platform& platform,
                                                           std::uint64_t seed, Bot::Kind bot,
-                                                          bool traceInMemory = true);
+                                                          bool traceInMemory = true,
+                                                          const HumanTraits& traits = {});
 
 /// Where Space or Enter holds a touch: the push button's sensor as the touch sensor's camera
 /// sees it on the current screen (pixels, origin bottom-left); nullopt when it is not on screen.

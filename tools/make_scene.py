@@ -112,7 +112,7 @@ def road(*points):
 # tuned so that a player with human reflexes clears most tries but not all (tools/balance.py).
 LEVELS = [
     # 1. A calm first heist: no traffic, a plain loop, the bank at the top.
-    dict(name="Level1", type="Bar", raid="Car", time=42, human=[3.0, 4.2], trafic=[3, 4],
+    dict(name="Level1", type="Bar", raid="Car", time=35, human=[2.2, 3.1], trafic=[3, 4],
          light=[3, 5], speed=0.09, heavy=False, train=False,
          garage=(0, -12), heading=(1, 0),
          corners=[(8, -12), (8, 10), (0, 10), (-8, 10), (-8, -12)], bank=2,

@@ -132,9 +132,11 @@ TEST(BundledLevels, CrossingRoadsKeepClearOfTheProtestersAndOfTheLapsEnd) {
                                : l.typeRaid == game::RaiderType::Bike  ? slot.Bike
                                                                        : slot.Car;
     const float reach = halfReach(runner->gameObject());
-    std::vector<eng::Vec2> road{ground(*l.Traficorigin)};
-    for (const eng::Transform* p : l.pointsTrafic) road.push_back(ground(*p));
-    const eng::Vec2 end = ground(*l.points.back());
+    // In the level's own frame: the level being played sits where the plaza is.
+    const eng::Vec2 at = ground(l.transform());
+    std::vector<eng::Vec2> road{ground(*l.Traficorigin) - at};
+    for (const eng::Transform* p : l.pointsTrafic) road.push_back(ground(*p) - at);
+    const eng::Vec2 end = ground(*l.points.back()) - at;
     float plaza = 1e30f, lapEnd = 1e30f;
     for (std::size_t k = 1; k < road.size(); ++k) {
       plaza = std::min(plaza, distanceToRect(road[k - 1], road[k], lo, hi));
@@ -145,14 +147,18 @@ TEST(BundledLevels, CrossingRoadsKeepClearOfTheProtestersAndOfTheLapsEnd) {
   }
 }
 
-// Starts the level behind the start screen by its play button, as a player's tap would.
+// Starts the level behind the start screen by one click of its play button, as a player's tap
+// would (each click asks for the level to be loaded once more).
 void pressPlay(Game& g) {
+  bool clicked = false;
   for (int f = 0; f < 600 && g.status() != game::GameStatus::InLevel; ++f) {
-    if (eng::UiRect* play = g.sight.ui->PlayButton; play && play->gameObject().activeInHierarchy())
+    eng::UiRect* play = g.sight.ui->PlayButton;
+    if (!clicked && play && play->gameObject().activeInHierarchy())
       if (auto* b = play->gameObject().getComponent<eng::UiButton>(); b && b->interactable)
-        b->click();
+        clicked = b->click();
     g.frame();
   }
+  ASSERT_TRUE(clicked);
   ASSERT_EQ(g.status(), game::GameStatus::InLevel);
 }
 
@@ -160,8 +166,9 @@ TEST(BundledLevels, DoingNothingFailsEveryLevel) {
   // Once the level runs nobody taps: no runner, no cash, and the crowd's anger must end the
   // level before its clock does, with time to spare (the clock may run a little short of a
   // second past the level's time).
+  // The first level, where the crowd is thinnest, over more seeds.
   for (std::size_t i = 0; i < 10; ++i)
-    for (std::uint64_t seed : {1u, 2u}) {
+    for (std::uint64_t seed = 1; seed <= (i == 0 ? 8u : 2u); ++seed) {
       Game g(app::Bot::Kind::Off, static_cast<int>(i), seed);
       ASSERT_TRUE(g.scene);
       pressPlay(g);

@@ -200,13 +200,23 @@ def chart(path, rows, levels, kinds, seeds):
                    width, color=colours.get(kind), alpha=0.9, label=f"{kind}: peak (mean)")
         bottom.scatter([x + off for x in xs], [rs[x]["mean_temper"] if x in rs else 0 for x in xs],
                        color="black", marker="_", s=300, zorder=3)
-    top.axhline(90, color="#2b7bba", ls="--", lw=1)
-    top.axhline(50, color="#e3692b", ls="--", lw=1)
+    # The targets: the careful bot clears 95 % or more everywhere; the human-like bot 90 % or
+    # more of the first three levels and 55-80 % of the last four, whose peak temper it takes to
+    # 50-90 on average; the random bot fails most of the later levels.
+    top.axhline(95, color=colours["careful"], ls="--", lw=1)
+    top.hlines(90, 0.5, min(3, levels) + 0.5, color=colours["human"], ls="--", lw=1)
+    late = max(levels - 3, 1)
+    top.axvspan(late - 0.5, levels + 0.5, ymin=55 / 105, ymax=80 / 105, color=colours["human"],
+                alpha=0.12, lw=0)
+    top.axhline(50, color=colours["random"], ls=":", lw=1)
     top.set_ylabel("levels cleared (% of seeds)")
     top.set_ylim(0, 105)
     top.set_title(f"Balance: every level x bot kind, {seeds} seeds each")
     top.legend(loc="lower left")
     bottom.axhline(100, color="red", lw=1)
+    bottom.axvspan(late - 0.5, levels + 0.5, ymin=50 / 110, ymax=90 / 110, color=colours["human"],
+                   alpha=0.12, lw=0)
+    bottom.set_ylim(0, 110)
     bottom.set_ylabel("public temper (bar: peak, dash: mean)")
     bottom.set_xlabel("level")
     bottom.set_xticks(xs)

@@ -148,7 +148,7 @@ LEVELS = [
          corners=[(9, -12), (9, 0), (9, 11), (-9, 11), (-9, -12)], bank=2,
          road=road((-7, 44), (-7, -34))),
     # 7. The bike, under a light with heavy traffic.
-    dict(name="Level7", type="Light", raid="Bike", time=44, human=[2.1, 2.8], trafic=[1.8, 2.8],
+    dict(name="Level7", type="Light", raid="Bike", time=50, human=[1.45, 1.95], trafic=[2.4, 3.4],
          light=[3, 5], speed=0.07, heavy=True, train=False,
          garage=(-10, -3), heading=(0, 1),
          corners=[(-10, 10), (10, 10), (10, -13), (-10, -13)], bank=1,
@@ -160,7 +160,7 @@ LEVELS = [
          corners=[(7, -9), (7, 8), (-7, 8), (-7, -9)], bank=1,
          road=road((44, -5), (-44, -5))),
     # 9. The bike through a street that turns: the traffic crosses the loop twice.
-    dict(name="Level9", type="Direct", raid="Bike", time=60, human=[2.8, 3.8], trafic=[3.4, 4.9],
+    dict(name="Level9", type="Direct", raid="Bike", time=50, human=[2.8, 3.8], trafic=[3.4, 4.9],
          light=[3, 5], speed=0.08, heavy=True, train=False,
          garage=(0, -12), heading=(1, 0),
          corners=[(10, -12), (10, 11), (-10, 11), (-10, -12)], bank=2,

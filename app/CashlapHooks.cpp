@@ -46,7 +46,8 @@ std::optional<eng::Vec2> pushButtonScreenPoint(eng::Scene& scene) {
 eng::Result<std::unique_ptr<eng::Scene>> loadHeadlessGame(const std::string& path,
                                                           eng::Platform& platform,
                                                           std::uint64_t seed, Bot::Kind bot,
-                                                          bool traceInMemory) {
+                                                          bool traceInMemory,
+                                                          const HumanTraits& traits) {
   static const bool registered = [] {
     eng::registerEngineComponents();
     game::registerGameComponents();
@@ -68,8 +69,9 @@ eng::Result<std::unique_ptr<eng::Scene>> loadHeadlessGame(const std::string& pat
   setup.trace = [traceInMemory](eng::Scene& s) {
     if (traceInMemory) s.trace().toMemory(true);
   };
-  setup.afterLoad = [bot, seed](eng::Scene& s) {
-    if (bot != Bot::Kind::Off) s.addSystem(std::make_unique<Bot>(bot, seed));
+  setup.afterLoad = [bot, seed, traits](eng::Scene& s) {
+    if (bot != Bot::Kind::Off)
+      s.addSystem(std::make_unique<Bot>(bot, seed, BotSight::of(s), traits));
   };
   return eng::setUpRun(std::move(setup));
 }
@@ -123,7 +125,8 @@ eng::Result<void> checkBotOptions(const eng::Options& o) {
   for (const auto& [name, value] : o.extraValues) {
     if (name != "--bot") continue;
     if (!Bot::parseKind(value))
-      return eng::Error{"--bot wants careful, random or off, got '" + eng::shownValue(value) + "'"};
+      return eng::Error{"--bot wants careful, random, human or off, got '" +
+                        eng::shownValue(value) + "'"};
     if (!o.input.empty() && value != "off")
       return eng::Error{"use either --input or --bot, not both"};
   }
@@ -137,8 +140,8 @@ eng::GameHooks cashlapHooks() {
   hooks.bundledScene = CASHLAP_CONTENT_DIR "/scene.json";
   hooks.extraValueOptions = {"--bot"};
   hooks.extraHelp =
-      "  --bot KIND         who plays: careful, random or off (default: careful in a\n"
-      "                     headless run without --input, off in a window)\n";
+      "  --bot KIND         who plays: careful, random, human or off (default: careful\n"
+      "                     in a headless run without --input, off in a window)\n";
   hooks.registerComponents = [] { game::registerGameComponents(); };
   hooks.checkOptions = checkBotOptions;
   hooks.playsItself = [](const eng::Options& o) { return botOf(o) != Bot::Kind::Off; };
@@ -146,7 +149,7 @@ eng::GameHooks cashlapHooks() {
     // Without a pointer script a headless game plays itself; a window waits for its player
     // unless asked. The kind was checked before anything ran (checkBotOptions).
     if (const Bot::Kind kind = botOf(o); kind != Bot::Kind::Off)
-      scene.addSystem(std::make_unique<Bot>(kind, o.seed));
+      scene.addSystem(std::make_unique<Bot>(kind, o.seed, BotSight::of(scene)));
     scene.addSystem(std::make_unique<LevelAccount>());
   };
   hooks.summary = [](eng::Scene& scene, std::FILE* out) {

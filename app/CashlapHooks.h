@@ -29,11 +29,13 @@ eng::Result<void> checkBotOptions(const eng::Options& o);
 /// run the game in-process, through the engine's one set-up of a run (eng::setUpRun): the game's
 /// components, `platform` (it must outlive the scene), the default screen, silent sound,
 /// physics, then `bot` as the pointer source (none for Bot::Kind::Off) and the screen buttons'
-/// hit-testing after it. `traceInMemory` keeps the event trace (its "run" event first).
+/// hit-testing after it. `traceInMemory` keeps the event trace (its "run" event first); `traits`
+/// shape a human-like bot.
 eng::Result<std::unique_ptr<eng::Scene>> loadHeadlessGame(const std::string& path,
                                                           eng::Platform& platform,
                                                           std::uint64_t seed, Bot::Kind bot,
-                                                          bool traceInMemory = true);
+                                                          bool traceInMemory = true,
+                                                          const HumanTraits& traits = {});
 
 /// Where Space or Enter holds a touch: the push button's sensor as the touch sensor's camera
 /// sees it on the current screen (pixels, origin bottom-left); nullopt when it is not on screen.

@@ -80,14 +80,14 @@ int main(int argc, char** argv) {
   hooks.extraValueOptions = {"--wav", "--bot"};
   hooks.extraHelp =
       "  --wav FILE         where to write the captured mix (required; must not exist)\n"
-      "  --bot KIND         who plays: careful (default), random or off\n";
+      "  --bot KIND         who plays: careful (default), random, human or off\n";
   hooks.registerComponents = [] { game::registerGameComponents(); };
   hooks.checkOptions = [&](const eng::Options& o) -> eng::Result<void> {
     for (const auto& [name, value] : o.extraValues) {
       if (name == "--wav") wav = value;
       if (name == "--bot" && !app::Bot::parseKind(value))
-        return eng::Error{"--bot wants careful, random or off, got '" + eng::shownValue(value) +
-                          "'"};
+        return eng::Error{"--bot wants careful, random, human or off, got '" +
+                          eng::shownValue(value) + "'"};
     }
     if (wav.empty()) return eng::Error{"--wav FILE is required"};
     dt = o.dt;
@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
     app::Bot::Kind kind = o.input.empty() ? app::Bot::Kind::Careful : app::Bot::Kind::Off;
     for (const auto& [name, value] : o.extraValues)
       if (name == "--bot") kind = *app::Bot::parseKind(value);
-    if (kind != app::Bot::Kind::Off) scene.addSystem(std::make_unique<app::Bot>(kind, o.seed));
+    if (kind != app::Bot::Kind::Off)
+      scene.addSystem(std::make_unique<app::Bot>(kind, o.seed, app::BotSight::of(scene)));
   };
   hooks.afterFrame = [&](eng::Scene&) {
     // The sound of the frame just run: its length in frames of the output, carried over.

@@ -8,7 +8,7 @@ reads the outcome from the event trace: cleared or failed, the public temper ove
 (time-weighted mean and peak), laps, crashes and the time to failure.
 
     tools/balance.py [--seeds N] [--jobs N] [--scene FILE] [--out DIR | --docs]
-                     [--kinds careful,random]
+                     [--kinds careful,random,human]
 
 Writes DIR/balance.csv (one row per level and bot kind), DIR/balance-runs.csv (one row per run)
 and DIR/balance.png; DIR is build/balance unless --out names another folder, or --docs asks for
@@ -28,6 +28,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Seconds from the start of a run to the level's start (start screen, fade, level load), and
 # after its end to let the last lap or failure be traced.
 LEAD_IN = 6.0
+# The bots that play each level: the careful one (the forecast), the random one (blind taps)
+# and the human-like one (the forecast with a player's reaction time and misjudgements).
+KINDS = ("careful", "random", "human")
 TAIL = 8.0
 
 
@@ -187,7 +190,7 @@ def chart(path, rows, levels, kinds, seeds):
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
-    colours = {"careful": "#2b7bba", "random": "#e3692b"}
+    colours = {"careful": "#2b7bba", "random": "#e3692b", "human": "#3a9d5d"}
     fig, (top, bottom) = plt.subplots(2, 1, figsize=(8, 7), sharex=True)
     width = 0.8 / max(len(kinds), 1)
     xs = list(range(1, levels + 1))
@@ -200,13 +203,23 @@ def chart(path, rows, levels, kinds, seeds):
                    width, color=colours.get(kind), alpha=0.9, label=f"{kind}: peak (mean)")
         bottom.scatter([x + off for x in xs], [rs[x]["mean_temper"] if x in rs else 0 for x in xs],
                        color="black", marker="_", s=300, zorder=3)
-    top.axhline(90, color="#2b7bba", ls="--", lw=1)
-    top.axhline(50, color="#e3692b", ls="--", lw=1)
+    # The targets: the careful bot clears 95 % or more everywhere; the human-like bot 90 % or
+    # more of the first three levels and 55-80 % of the last four, whose peak temper it takes to
+    # 50-90 on average; the random bot fails most of the later levels.
+    top.axhline(95, color=colours["careful"], ls="--", lw=1)
+    top.hlines(90, 0.5, min(3, levels) + 0.5, color=colours["human"], ls="--", lw=1)
+    late = max(levels - 3, 1)
+    top.axvspan(late - 0.5, levels + 0.5, ymin=55 / 105, ymax=80 / 105, color=colours["human"],
+                alpha=0.12, lw=0)
+    top.axhline(50, color=colours["random"], ls=":", lw=1)
     top.set_ylabel("levels cleared (% of seeds)")
     top.set_ylim(0, 105)
     top.set_title(f"Balance: every level x bot kind, {seeds} seeds each")
     top.legend(loc="lower left")
     bottom.axhline(100, color="red", lw=1)
+    bottom.axvspan(late - 0.5, levels + 0.5, ymin=50 / 110, ymax=90 / 110, color=colours["human"],
+                   alpha=0.12, lw=0)
+    bottom.set_ylim(0, 110)
     bottom.set_ylabel("public temper (bar: peak, dash: mean)")
     bottom.set_xlabel("level")
     bottom.set_xticks(xs)
@@ -228,8 +241,8 @@ def main():
     where.add_argument("--out", metavar="DIR", help="an existing folder for the report")
     where.add_argument("--docs", action="store_true",
                        help="write the report into docs/, over the committed copies")
-    ap.add_argument("--kinds", default="careful,random",
-                    help="bot kinds, comma-separated (default careful,random)")
+    ap.add_argument("--kinds", default=",".join(KINDS),
+                    help="bot kinds, comma-separated (default " + ",".join(KINDS) + ")")
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "app", "cashlap"),
                     help="the game program (default build/release/app/cashlap)")
     ap.add_argument("--no-chart", action="store_true", help="write the CSV files only")
@@ -243,8 +256,8 @@ def main():
         a.out = os.path.join(ROOT, "build", "balance")
         os.makedirs(a.out, exist_ok=True)
     kinds = [k for k in a.kinds.split(",") if k]
-    if a.seeds < 1 or a.jobs < 1 or not kinds or any(k not in ("careful", "random") for k in kinds):
-        fail(2, "--seeds and --jobs want 1 or more, --kinds careful and/or random")
+    if a.seeds < 1 or a.jobs < 1 or not kinds or any(k not in KINDS for k in kinds):
+        fail(2, "--seeds and --jobs want 1 or more, --kinds one or more of " + ",".join(KINDS))
     if not os.access(a.binary, os.X_OK):
         fail(3, f"{a.binary}: not built (cmake --build build/release)")
     if not os.path.isdir(a.out):

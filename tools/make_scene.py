@@ -105,25 +105,30 @@ def road(*points):
 # path starts off screen and crosses the route where the level says.
 #
 # Times are seconds per scene unit (paces) and seconds; gaps are (shortest, longest).
+#
+# Every crossing road keeps its vehicles (and the trigger ahead of them) clear of the plaza,
+# where protesters stand, and of the lap's end, where a runner waits out its last second. The
+# crowd outgrows the cash of a player who does nothing on every level; from level 7 on it is
+# tuned so that a player with human reflexes clears most tries but not all (tools/balance.py).
 LEVELS = [
     # 1. A calm first heist: no traffic, a plain loop, the bank at the top.
-    dict(name="Level1", type="Bar", raid="Car", time=35, human=[4.0, 5.5], trafic=[3, 4],
+    dict(name="Level1", type="Bar", raid="Car", time=35, human=[2.2, 3.1], trafic=[3, 4],
          light=[3, 5], speed=0.09, heavy=False, train=False,
          garage=(0, -12), heading=(1, 0),
          corners=[(8, -12), (8, 10), (0, 10), (-8, 10), (-8, -12)], bank=2,
          road=road((30, 20), (-30, 20))),
     # 2. Road traffic, no light: one street crosses the loop's right side.
-    dict(name="Level2", type="Direct", raid="Car", time=40, human=[3.6, 5.0], trafic=[3.5, 5.5],
+    dict(name="Level2", type="Direct", raid="Car", time=42, human=[3.6, 5.0], trafic=[3.5, 5.5],
          light=[3, 5], speed=0.1, heavy=False, train=False,
          garage=(0, -12), heading=(1, 0),
          corners=[(8, -12), (8, 10), (0, 10), (-8, 10), (-8, -12)], bank=2,
-         road=road((34, 1), (-34, 1))),
+         road=road((34, 5.5), (-34, 5.5))),
     # 3. The traffic light: cars stream across while it is red; go on green.
     dict(name="Level3", type="Light", raid="Car", time=45, human=[3.4, 4.8], trafic=[0.9, 1.6],
          light=[3, 5], speed=0.08, heavy=False, train=False,
          garage=(-9, -2), heading=(0, 1),
          corners=[(-9, 11), (9, 11), (9, -12), (-9, -12)], bank=1,
-         road=road((3, 44), (3, -34))),
+         road=road((4.5, 44), (4.5, -34))),
     # 4. The rail line: a train every few seconds, announced by bell and horn.
     dict(name="Level4", type="Direct", raid="Car", time=45, human=[2.8, 4.0], trafic=[5, 7.5],
          light=[3, 5], speed=0.045, heavy=False, train=True,
@@ -141,31 +146,31 @@ LEVELS = [
          light=[3, 5], speed=0.09, heavy=True, train=False,
          garage=(0, -12), heading=(1, 0),
          corners=[(9, -12), (9, 0), (9, 11), (-9, 11), (-9, -12)], bank=2,
-         road=road((-4, 44), (-4, -34))),
+         road=road((-7, 44), (-7, -34))),
     # 7. The bike, under a light with heavy traffic.
-    dict(name="Level7", type="Light", raid="Bike", time=44, human=[5.0, 6.5], trafic=[0.8, 1.4],
-         light=[3, 5], speed=0.07, heavy=True, train=False,
+    dict(name="Level7", type="Light", raid="Bike", time=50, human=[1.45, 1.95],
+         trafic=[2.15, 3.15], light=[3, 5], speed=0.07, heavy=True, train=False,
          garage=(-10, -3), heading=(0, 1),
          corners=[(-10, 10), (10, 10), (10, -13), (-10, -13)], bank=1,
-         road=road((34, 3), (-34, 3))),
+         road=road((34, 5.5), (-34, 5.5))),
     # 8. On foot across the rails.
-    dict(name="Level8", type="Direct", raid="Humnoid", time=60, human=[2.9, 4.1], trafic=[5.5, 8],
+    dict(name="Level8", type="Direct", raid="Humnoid", time=60, human=[2.6, 3.6], trafic=[5.1, 7.4],
          light=[3, 5], speed=0.05, heavy=False, train=True,
          garage=(0, -9), heading=(1, 0),
          corners=[(7, -9), (7, 8), (-7, 8), (-7, -9)], bank=1,
          road=road((44, -5), (-44, -5))),
     # 9. The bike through a street that turns: the traffic crosses the loop twice.
-    dict(name="Level9", type="Direct", raid="Bike", time=60, human=[2.8, 3.9], trafic=[3.6, 5.2],
+    dict(name="Level9", type="Direct", raid="Bike", time=50, human=[2.8, 3.8], trafic=[3.4, 4.9],
          light=[3, 5], speed=0.08, heavy=True, train=False,
          garage=(0, -12), heading=(1, 0),
          corners=[(10, -12), (10, 11), (-10, 11), (-10, -12)], bank=2,
          road=road((-34, 6), (5, 6), (5, -34))),
     # 10. The big one: a busy street under a light, heavy vehicles, fast traffic.
-    dict(name="Level10", type="Light", raid="Car", time=60, human=[5.2, 6.6], trafic=[0.7, 1.2],
+    dict(name="Level10", type="Light", raid="Car", time=60, human=[1.9, 2.6], trafic=[2.2, 3.2],
          light=[3, 4.5], speed=0.06, heavy=True, train=False,
          garage=(0, -12), heading=(1, 0),
          corners=[(10, -12), (10, 11), (0, 11), (-10, 11), (-10, -12)], bank=2,
-         road=road((-5, 44), (-5, -34))),
+         road=road((-7, 44), (-7, -34))),
 ]
 
 

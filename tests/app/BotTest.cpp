@@ -2,6 +2,8 @@
 // the bot playing the bundled scene through the pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -187,9 +189,10 @@ struct Played {
   app::Bot* bot = nullptr;
 
   Played(app::Bot::Kind kind, int level, std::uint64_t seed,
-         const std::function<void(eng::Scene&)>& before = {}) {
+         const std::function<void(eng::Scene&)>& before = {}, const app::HumanTraits& traits = {}) {
     platform.prefs().setInt("Level", level);
-    auto loaded = app::loadHeadlessGame(CASHLAP_CONTENT_DIR "/scene.json", platform, seed, kind);
+    auto loaded = app::loadHeadlessGame(CASHLAP_CONTENT_DIR "/scene.json", platform, seed, kind,
+                                        true, traits);
     if (!loaded) {
       ADD_FAILURE() << loaded.error().message;
       return;
@@ -262,9 +265,93 @@ TEST(Bot, PlayIsTheSameEveryTimeInOneProcess) {
   EXPECT_EQ(hashOf(4), first);
 }
 
+// Game times of the trace's events named `ev`, from the level's load on.
+std::vector<double> timesOf(const eng::Trace& trace, const std::string& ev) {
+  std::vector<double> out;
+  bool loaded = false;
+  const std::string tag = "\"ev\":\"" + ev + "\"";
+  for (const std::string& l : trace.lines()) {
+    if (l.find("\"ev\":\"level\"") != std::string::npos &&
+        l.find("\"op\":\"load\"") != std::string::npos)
+      loaded = true;
+    if (loaded && l.find(tag) != std::string::npos)
+      out.push_back(std::stod(l.substr(l.find("\"t\":") + 4)));
+  }
+  return out;
+}
+
+TEST(Bot, HumanBotTapsAReactionTimeAfterTheCarefulBot) {
+  // On the first level (no traffic) both bots see the same chance at the same moment: the level
+  // has settled and a runner is ready. The careful bot taps at once; the human-like bot a
+  // reaction time later (0.25 +/- 0.08 s, here never late), and after each tap it looks again
+  // only once its finger is up, so its second runner follows a reaction time after the careful
+  // bot's pace of one tap every 0.3 s. The reaction is drawn afresh for each tap.
+  app::HumanTraits steady;
+  steady.lateChance = 0.f;
+  steady.hurryChance = 0.f;
+  const double frame = 1.0 / 60;
+  std::vector<double> lags;
+  for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+    Played careful(app::Bot::Kind::Careful, 0, seed);
+    Played human(app::Bot::Kind::Human, 0, seed, {}, steady);
+    ASSERT_TRUE(careful.scene && human.scene);
+    careful.run(8.0);
+    human.run(8.0);
+    const auto c = timesOf(careful.scene->trace(), "send");
+    const auto h = timesOf(human.scene->trace(), "send");
+    ASSERT_GE(c.size(), 2u);
+    ASSERT_GE(h.size(), 2u);
+    // The level loads at the same moment in both runs: the crowd's first walker (the scene's
+    // own random draws) sets out at the same time.
+    EXPECT_EQ(timesOf(careful.scene->trace(), "human").front(),
+              timesOf(human.scene->trace(), "human").front())
+        << seed;
+    const double lag = h[0] - c[0];
+    EXPECT_GE(lag, 0.17 - frame) << seed;
+    EXPECT_LE(lag, 0.33 + frame) << seed;
+    EXPECT_NEAR(c[1] - c[0], 0.3, frame + 1e-6) << seed;
+    EXPECT_GE(h[1] - h[0], 0.3 + 0.17 - frame) << seed;
+    EXPECT_LE(h[1] - h[0], 0.3 + 0.33 + 2 * frame) << seed;
+    lags.push_back(lag);
+  }
+  EXPECT_GT(
+      *std::max_element(lags.begin(), lags.end()) - *std::min_element(lags.begin(), lags.end()),
+      0.03);
+  // Late taps only ever add to the reaction: with the default traits no tap comes sooner.
+  for (std::uint64_t seed : {1u, 2u, 3u}) {
+    Played careful(app::Bot::Kind::Careful, 0, seed);
+    Played human(app::Bot::Kind::Human, 0, seed);
+    careful.run(8.0);
+    human.run(8.0);
+    EXPECT_GE(timesOf(human.scene->trace(), "send").front() -
+                  timesOf(careful.scene->trace(), "send").front(),
+              0.17 - frame)
+        << seed;
+  }
+}
+
+TEST(Bot, HumanBotPlaysTheSameGameForASeedAndAnotherForAnotherSeed) {
+  // Its reactions and misjudgements come from its own stream seeded by the run's seed: the same
+  // seed replays the same game event for event, another seed gives another game, and it plays
+  // other than the careful bot on the same seed.
+  auto play = [](app::Bot::Kind kind, std::uint64_t seed) {
+    Played p(kind, 1, seed);
+    p.run(40.0);
+    EXPECT_GE(p.scene->trace().count("send"), 5u);
+    return std::make_pair(p.scene->trace().hash(), timesOf(p.scene->trace(), "send"));
+  };
+  const auto first = play(app::Bot::Kind::Human, 4);
+  EXPECT_EQ(play(app::Bot::Kind::Human, 4), first);
+  const auto other = play(app::Bot::Kind::Human, 5);
+  EXPECT_NE(other.first, first.first);
+  EXPECT_NE(other.second, first.second);
+  EXPECT_NE(play(app::Bot::Kind::Careful, 4).second, first.second);
+}
+
 TEST(Bot, KindsByName) {
   EXPECT_EQ(app::Bot::parseKind("careful"), app::Bot::Kind::Careful);
   EXPECT_EQ(app::Bot::parseKind("random"), app::Bot::Kind::Random);
+  EXPECT_EQ(app::Bot::parseKind("human"), app::Bot::Kind::Human);
   EXPECT_EQ(app::Bot::parseKind("off"), app::Bot::Kind::Off);
   EXPECT_FALSE(app::Bot::parseKind("Careful"));
   EXPECT_FALSE(app::Bot::parseKind(""));

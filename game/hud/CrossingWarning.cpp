@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/BoxCollider.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Describe.h"
 #include "engine/scene/GameObject.h"
@@ -12,37 +11,10 @@
 #include "game/flow/Gamemanager.h"
 #include "game/flow/Level.h"
 #include "game/flow/Root.h"
-#include "game/traffic/CopCar.h"
-#include "game/traffic/TaxiCar.h"
+#include "game/traffic/TrafficSends.h"
 #include "game/traffic/TraficManager.h"
-#include "game/traffic/TrainUnit.h"
 
 namespace game {
-
-namespace {
-
-constexpr float kOnOrigin = 1e-3f;
-
-eng::Vec2 ground(const eng::Vec3& p) {
-  return {p.x, p.z};
-}
-
-float cross2(eng::Vec2 a, eng::Vec2 b) {
-  return a.x * b.y - a.y * b.x;
-}
-
-// Where along a->b (0..1) it meets c->d, or a negative value when it does not.
-float meet(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, eng::Vec2 d) {
-  const eng::Vec2 r = b - a, s = d - c;
-  const float den = cross2(r, s);
-  if (std::abs(den) < 1e-9f) return -1.f;
-  const float t = cross2(c - a, s) / den;
-  const float u = cross2(c - a, r) / den;
-  if (t < 0.f || t > 1.f || u < 0.f || u > 1.f) return -1.f;
-  return t;
-}
-
-}  // namespace
 
 void CrossingWarning::describe(eng::Describe& d) {
   d.field("root", root);
@@ -52,34 +24,7 @@ void CrossingWarning::describe(eng::Describe& d) {
 }
 
 std::vector<CrossingWarning::Crossing> CrossingWarning::crossings(const Level& l) {
-  std::vector<Crossing> out;
-  if (!l.Traficorigin) return out;
-  std::vector<eng::Vec3> route;
-  if (l.CarOrigin) route.push_back(l.CarOrigin->position());
-  for (const eng::Transform* p : l.points)
-    if (p) route.push_back(p->position());
-  float walked = 0.f;
-  eng::Vec3 from = l.Traficorigin->position();
-  for (const eng::Transform* node : l.pointsTrafic) {
-    if (!node) continue;
-    const eng::Vec3 to = node->position();
-    const float length = glm::distance(ground(from), ground(to));
-    std::vector<float> hits;
-    for (std::size_t i = 1; i < route.size(); ++i) {
-      const float t = meet(ground(from), ground(to), ground(route[i - 1]), ground(route[i]));
-      if (t >= 0.f) hits.push_back(t);
-    }
-    std::sort(hits.begin(), hits.end());
-    for (float t : hits) {
-      const eng::Vec3 at = from + (to - from) * t;
-      // Two route legs meeting at a corner on the path give one crossing.
-      if (!out.empty() && glm::distance(out.back().position, at) < 0.5f) continue;
-      out.push_back({at, walked + t * length});
-    }
-    walked += length;
-    from = to;
-  }
-  return out;
+  return pathCrossings(l);
 }
 
 bool CrossingWarning::warning(std::size_t i) const {
@@ -89,15 +34,8 @@ bool CrossingWarning::warning(std::size_t i) const {
   return false;
 }
 
-void CrossingWarning::watch(eng::GameObject& o) {
-  float half = 0.f;
-  if (const auto* box = o.getComponent<eng::BoxCollider>())
-    half = 0.5f * box->size.z * std::abs(o.transform().localScale().z);
-  vehicles_.push_back({&o, half, false});
-}
-
 void CrossingWarning::start() {
-  vehicles_.clear();
+  sends_.clear();
   sprites_.clear();
   for (eng::GameObject* m : marks) {
     sprites_.push_back(m ? m->getComponentInChildren<eng::Sprite>() : nullptr);
@@ -105,16 +43,7 @@ void CrossingWarning::start() {
     if (m) m->setActive(false);
   }
   due_.reserve(32);
-  TraficManager* t = root ? root->trafic : nullptr;
-  if (!t) return;
-  for (auto* v : t->CopsInGame) watch(v->gameObject());
-  for (auto* v : t->CopsInUse) watch(v->gameObject());
-  for (auto* v : t->TaxiInGame) watch(v->gameObject());
-  for (auto* v : t->TaxiInUse) watch(v->gameObject());
-  for (auto* v : t->HeavyVehicleInGame) watch(v->gameObject());
-  for (auto* v : t->HeavyVehicleInUse) watch(v->gameObject());
-  for (auto* v : t->TrainInGame) watch(v->gameObject());
-  for (auto* v : t->TrainInUse) watch(v->gameObject());
+  if (root && root->trafic) sends_.watch(*root->trafic);
 }
 
 void CrossingWarning::place(const Level* l) {
@@ -135,21 +64,15 @@ void CrossingWarning::update() {
   if (level != placedFor_) place(level);
   if (!inLevel) due_.clear();
   const double now = scene().clock().time();
-  const eng::Transform* origin = level ? level->Traficorigin : nullptr;
-  for (Watched& v : vehicles_) {
-    const bool on = origin && v.obj->activeInHierarchy() &&
-                    glm::distance(v.obj->transform().position(), origin->position()) < kOnOrigin;
-    if (on && !v.onOrigin && inLevel) {
-      // The front reaches the crossing half a length before the vehicle's middle, the back
-      // leaves it half a length after.
-      for (std::size_t i = 0; i < crossings_.size(); ++i) {
-        const double arrive = now + level->TrafficSpeed * (crossings_[i].along - v.halfLength);
-        const double gone = now + level->TrafficSpeed * (crossings_[i].along + v.halfLength);
-        due_.push_back({i, arrive - lead, gone});
-      }
+  sends_.look(level ? level->Traficorigin : nullptr, inLevel, [&](float halfLength) {
+    // The front reaches the crossing half a length before the vehicle's middle, the back
+    // leaves it half a length after.
+    for (std::size_t i = 0; i < crossings_.size(); ++i) {
+      const double arrive = now + level->TrafficSpeed * (crossings_[i].along - halfLength);
+      const double gone = now + level->TrafficSpeed * (crossings_[i].along + halfLength);
+      due_.push_back({i, arrive - lead, gone});
     }
-    v.onOrigin = on;
-  }
+  });
   std::erase_if(due_, [now](const Due& d) { return d.to <= now; });
   for (std::size_t i = 0; i < marks.size(); ++i) {
     if (!marks[i]) continue;

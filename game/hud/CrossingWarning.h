@@ -3,6 +3,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "game/traffic/TrafficSends.h"
 
 namespace eng {
 class GameObject;
@@ -37,10 +38,7 @@ class CrossingWarning : public eng::ComponentT<CrossingWarning> {
 
   /// Where a level's traffic path crosses its route, and how far along the path (scene units)
   /// from the traffic origin.
-  struct Crossing {
-    eng::Vec3 position{0.f};
-    float along = 0.f;
-  };
+  using Crossing = PathCrossing;
   /// The crossings of `l`'s traffic path (origin, then its nodes) with its route (runner origin,
   /// then its points), in the order a vehicle meets them.
   static std::vector<Crossing> crossings(const Level& l);
@@ -53,20 +51,14 @@ class CrossingWarning : public eng::ComponentT<CrossingWarning> {
   void update() override;
 
  private:
-  struct Watched {
-    eng::GameObject* obj = nullptr;
-    float halfLength = 0.f;
-    bool onOrigin = false;
-  };
   /// One vehicle due at one crossing: its mark shows over [from, to) of scene time.
   struct Due {
     std::size_t crossing = 0;
     double from = 0.0;
     double to = 0.0;
   };
-  void watch(eng::GameObject& o);
   void place(const Level* l);
-  std::vector<Watched> vehicles_;
+  SendSpotter sends_;
   std::vector<Crossing> crossings_;
   std::vector<Due> due_;
   std::vector<eng::Sprite*> sprites_;

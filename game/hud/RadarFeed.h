@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "game/traffic/TrafficSends.h"
 
 namespace eng {
 class GameObject;
@@ -45,13 +46,7 @@ class RadarFeed : public eng::ComponentT<RadarFeed> {
   void update() override;
 
  private:
-  struct Watched {
-    eng::GameObject* obj = nullptr;
-    float halfLength = 0.f;
-    bool onOrigin = false;  // seen active on the traffic origin at the last frame
-  };
-  void watch(eng::GameObject& o);
-  std::vector<Watched> vehicles_;
+  SendSpotter sends_;
 };
 
 }  // namespace game

@@ -148,7 +148,7 @@ LEVELS = [
          corners=[(9, -12), (9, 0), (9, 11), (-9, 11), (-9, -12)], bank=2,
          road=road((-7, 44), (-7, -34))),
     # 7. The bike, under a light with heavy traffic.
-    dict(name="Level7", type="Light", raid="Bike", time=50, human=[1.45, 1.95],
+    dict(name="Level7", type="Light", raid="Bike", time=52, human=[1.45, 1.95],
          trafic=[2.15, 3.15], light=[3, 5], speed=0.07, heavy=True, train=False,
          garage=(-10, -3), heading=(0, 1),
          corners=[(-10, 10), (10, 10), (10, -13), (-10, -13)], bank=1,

@@ -23,6 +23,12 @@ class Renderer : public SceneSystem {
   /// The last frame drawn as RGBA8 rows, top row first, alpha 255; false when nothing was drawn
   /// or there is nothing to read (the null renderer).
   virtual bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
+  /// The GL context is gone: forget every GPU name without deleting it.
+  virtual void contextLost() {}
+  /// A new context is current: rebuild every GPU resource (shaders, buffers, textures, the font
+  /// atlas, static batches); the scene is untouched. Returns false when something cannot be
+  /// rebuilt.
+  virtual bool contextRestored() { return true; }
 };
 
 /// Draws nothing (headless runs): render steps cost nothing, readPixels() fails.

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -140,6 +141,17 @@ EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void* user) {
   return EM_FALSE;
 }
 
+// preventDefault() on a lost context (the EM_TRUE) is what lets the browser restore it later.
+EM_BOOL onContextLost(int, const void*, void* user) {
+  self(user).setContextLost(true);
+  return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void* user) {
+  self(user).setContextLost(false);
+  return EM_TRUE;
+}
+
 WindowMouse windowMouse{nullptr};
 
 }  // namespace
@@ -161,6 +173,8 @@ BrowserBackend::BrowserBackend(std::string canvas) : canvas_(std::move(canvas)) 
   emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onFocus);
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onFocus);
+  emscripten_set_webglcontextlost_callback(c, this, EM_TRUE, onContextLost);
+  emscripten_set_webglcontextrestored_callback(c, this, EM_TRUE, onContextRestored);
   EmscriptenVisibilityChangeEvent v;
   // A page opened in the background says so at the first poll (the loop starts out active).
   if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) visible_ = !v.hidden;
@@ -206,11 +220,12 @@ void BrowserBackend::measure() {
   cashlap_canvas_rect(canvas_.c_str(), rect);
   windowMouse.canvasOrigin = Vec2(static_cast<float>(rect[0]), static_cast<float>(rect[1]));
   const Vec2 css(static_cast<float>(rect[2]), static_cast<float>(rect[3]));
-  const double ratio = emscripten_get_device_pixel_ratio();
+  const double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelRatio) * scale_;
   const bool resized = css != css_ || ratio != ratio_;
   if (resized) {
     css_ = css;
     ratio_ = ratio;
+    drawRatio_ = ratio;
     const int w = static_cast<int>(std::lround(static_cast<double>(css.x) * ratio));
     const int h = static_cast<int>(std::lround(static_cast<double>(css.y) * ratio));
     emscripten_set_canvas_element_size(canvas_.c_str(), w > 0 ? w : 1, h > 0 ? h : 1);
@@ -270,6 +285,16 @@ void BrowserBackend::activeChanged() {
   // The sound stops with the page at once; it comes back with it once a gesture allowed it.
   if (!active() || gestured_) cashlap_audio_suspend(active() ? 0 : 1);
   if (wake_) wake_();
+}
+
+void BrowserBackend::setRenderScale(double scale) {
+  scale_ = std::clamp(scale, 0.05, 1.0);
+}
+
+void BrowserBackend::setContextLost(bool lost) {
+  if (lost == contextLost_) return;
+  contextLost_ = lost;
+  if (contextHook_) contextHook_(lost);
 }
 
 void BrowserBackend::userGesture() {

@@ -15,7 +15,7 @@ class RenderScale {
   struct Settings {
     double longMs = 25.0;   ///< mean frame time above this (under 40 frames a second): too slow
     double shortMs = 18.5;  ///< mean frame time below this (a 60 Hz display keeping up): room
-    int downAfter = 20;     ///< frames since the last change before a step down
+    int downAfter = 20;     ///< frames since the last change before a step down (at least 20)
     int upAfter = 120;      ///< frames since the last change before a step up (doubles on flicker)
   };
 
@@ -32,8 +32,11 @@ class RenderScale {
   int step() const { return step_; }
 
  private:
+  static constexpr int kWindow = 20;  // frames the mean is taken over
+
   Settings settings_;
-  double meanMs_ = 0.0;
+  double window_[kWindow] = {};  // the last frames' times, a ring
+  double sum_ = 0.0;
   int seen_ = 0;         // frames since the last change or restart
   int sinceRaise_ = -1;  // frames since the last step up, -1 when there was none lately
   int upAfter_ = Settings{}.upAfter;

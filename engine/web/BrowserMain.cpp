@@ -116,6 +116,7 @@ struct BrowserApp {
   bool restorePending = false;
   double lastFrameAt = 0.0;
   double framePadMs = 0.0;  // a test's long frames (cashlap_set_frame_padding)
+  double pretendMs = 0.0;   // a test's frame times for the scale (cashlap_pretend_frame_ms)
   std::uint64_t crashes = 0;
 
   ~BrowserApp() {
@@ -179,7 +180,8 @@ int fail(int code, const std::string& message);
 void BrowserApp::afterFrame(double startedAt) {
   if (paused || !backend->active()) {
     scale.restart();
-  } else if (lastFrameAt > 0.0 && scale.frame(startedAt - lastFrameAt)) {
+  } else if (lastFrameAt > 0.0 &&
+             scale.frame(pretendMs > 0.0 ? pretendMs : startedAt - lastFrameAt)) {
     backend->setRenderScale(scale.scale());
     scene->trace().event("render_scale", {{"scale", scale.scale()}});
   }
@@ -364,6 +366,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE double cashlap_frame_ms() {
 // drawable's scale on a fast machine.
 extern "C" EMSCRIPTEN_KEEPALIVE void cashlap_set_frame_padding(double ms) {
   if (eng::app) eng::app->framePadMs = ms > 0.0 && ms < 1000.0 ? ms : 0.0;
+}
+
+// Makes the drawable's scale take every later frame as `ms` milliseconds long, whatever it took
+// (0: as long as it took): a test's way to see the scale come back on a busy machine.
+extern "C" EMSCRIPTEN_KEEPALIVE void cashlap_pretend_frame_ms(double ms) {
+  if (eng::app) eng::app->pretendMs = ms > 0.0 && ms < 1000.0 ? ms : 0.0;
+}
+
+// Frames the game has run.
+extern "C" EMSCRIPTEN_KEEPALIVE double cashlap_frames() {
+  return eng::app && eng::app->loop ? static_cast<double>(eng::app->loop->frames()) : 0.0;
 }
 
 // The pixel ratio the drawable has now (the device's, capped and scaled).

@@ -5,7 +5,6 @@
 namespace eng {
 
 namespace {
-constexpr double kKeep = 0.9;  // weight of the running mean against one new frame
 constexpr int kMaxUpWait = 8;  // the wait before a raise grows to at most 8x its setting
 }  // namespace
 

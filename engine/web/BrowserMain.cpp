@@ -341,14 +341,14 @@ int runBrowserMain(int argc, const char* const* argv, const GameHooks& hooks) {
   // The browser may take the context back at any time (and give a new one later): the GPU
   // names go at once, the resources are made again at the first frame after the restore.
   app->backend->setContextHook([](bool lost) {
-    if (lost) {
-      app->renderer->contextLost();
-      app->restorePending = false;
-      app->updateWakeLock();
-    } else {
-      app->restorePending = true;
+    if (!lost) {
+      app->restorePending = true;  // traced once the resources are made again
+      return;
     }
-    app->scene->trace().event("context", {{"lost", lost}});
+    app->renderer->contextLost();
+    app->restorePending = false;
+    app->updateWakeLock();
+    app->scene->trace().event("context", {{"lost", true}});
     app->scene->trace().flush();
   });
   emscripten_set_main_loop_arg(frame, nullptr, 0, 0);

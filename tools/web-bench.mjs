@@ -3,7 +3,7 @@
 // (CDP CPU throttling; 4x here is about a mid-range phone's CPU).
 //
 //   NODE_PATH=.../node_modules node tools/web-bench.mjs WEB_DIR [--frames N] [--runs N]
-//        [--out FILE.md] [--profile FILE.md] [--quick]
+//        [--out FILE.md] [--profile FILE.md] [--quick] [--fixed-scale]
 //
 // For every screen and CPU speed it measures:
 //   script ms/frame   main-thread time inside the page's animation-frame callbacks (the game's
@@ -14,6 +14,8 @@
 //   long frames       animation-frame callbacks over 50 ms among the N frames
 //   interactive       navigation start to the first frame of the start screen drawn and taking
 //                     input (window.cashlapInteractiveAt), median of --runs fresh loads
+// --fixed-scale keeps the drawable at its full size (it is lowered when frames run long): the
+// cost of the same pixels before and after a change.
 // --profile also takes a CPU profile (CDP Profiler) of the level in play at 1x and writes the
 // functions with the most self time (build the names in with ./tools/web.sh --profiling).
 import { execFileSync } from 'node:child_process';
@@ -33,6 +35,7 @@ if (!webDir || !fs.existsSync(path.join(webDir, 'index.html'))) {
   process.exit(2);
 }
 const quick = argv.includes('--quick');
+const fixedScale = argv.includes('--fixed-scale');
 const frames = Number(opt('--frames', quick ? 60 : 180));
 const runs = Number(opt('--runs', quick ? 1 : 3));
 const outFile = opt('--out', 'build/web-bench.md');
@@ -155,6 +158,9 @@ async function measure(screen, rate, game, profile) {
       null, { timeout: 120000 });
     ttis.push(await p.page.evaluate(() => window.cashlapInteractiveAt || NaN));
     if (r < runs - 1) { await p.ctx.close(); continue; }
+    if (game && fixedScale) {
+      await p.page.evaluate(() => { try { Module.ccall('cashlap_pretend_frame_ms', null, ['number'], [10]); } catch { /* an older build */ } });
+    }
     if (game) {
       // The bot taps play; then a few seconds of play fill the level with traffic and people.
       const inLevel = await until(p.page, () => p.events.some((e) => e.ev === 'status' && e.value === 'InLevel'), 120000);

@@ -3,8 +3,9 @@
 # WebGL2 page in headless Chromium at 390x844 DPR 3 and 360x780 DPR 1, CPU at 1x and slowed 4x.
 # Builds the page first; writes the table to build/web-bench.md.
 #
-#   ./tools/web-bench.sh [--quick] [--frames N] [--runs N] [--docs] [--profile]
+#   ./tools/web-bench.sh [--quick] [--frames N] [--runs N] [--fixed-scale] [--docs] [--profile]
 #     --quick     60 frames, one load per case (a first look)
+#     --fixed-scale  the drawable kept at full size (not lowered when frames run long)
 #     --docs      also puts the table into docs/web.md (between its bench markers)
 #     --profile   also profiles the level in play (a build with function names,
 #                 build/web-prof/) and writes the top functions to build/web-profile.md
@@ -16,12 +17,12 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --docs) docs=1 ;;
     --profile) profile=1 ;;
-    --quick) pass+=(--quick) ;;
+    --quick|--fixed-scale) pass+=("$1") ;;
     --frames|--runs) [ $# -ge 2 ] || { echo "web-bench.sh: $1 needs a number" >&2; exit 2; }
       pass+=("$1" "$2"); shift ;;
     --dir) [ $# -ge 2 ] || { echo "web-bench.sh: --dir needs a folder" >&2; exit 2; }
       dir="$2"; shift ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web-bench.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
   esac
   shift

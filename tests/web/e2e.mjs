@@ -364,14 +364,15 @@ async function contextLoss(g) {
   const back = await g.waitFor((e) => e.ev === 'context' && e.lost === false, mark);
   const going = await g.runFrames(60);
   const after = await g.sample();
+  // The level goes on: the bot's next runner, say.
+  const next = back && await g.waitFor((e) => e.ev !== 'context' && e.t > back.t, g.events.indexOf(back));
   const later = g.events.slice(mark);
   check('a lost WebGL context freezes the level and a restore brings it back',
     loaded && lost && frozen && back && back.rebuilt === true && going,
     `lost: ${!!lost}, frozen meanwhile: ${frozen}, restored: ${!!back}, rebuilt: ${back && back.rebuilt}, frames go on: ${!!going}`);
   check('the game keeps its level across the lost context',
-    !later.some((e) => e.ev === 'level' && e.op === 'load') && !later.some((e) => e.ev === 'status' && e.value === 'Menu') &&
-      later.some((e) => e.t > (lost ? lost.t : 0) && e.ev !== 'context'),
-    `${later.length} events since, the last at ${later.length ? later[later.length - 1].t.toFixed(2) : '?'} s`);
+    next && !later.some((e) => e.ev === 'level' && e.op === 'load') && !later.some((e) => e.ev === 'status' && e.value === 'Menu'),
+    next ? `then "${next.ev}" at ${next.t.toFixed(2)} s of game time, no level loaded` : 'no event after the restore');
   check('the screen may sleep while the context is gone', asleep === 'released', String(asleep));
   const alike = compare(before, after);
   checkPending('the level is drawn again after the restore', alike.near > 0.6 && alike.colours > 8,
@@ -456,13 +457,16 @@ async function offline(o) {
   fs.writeFileSync(page, fs.readFileSync(page, 'utf8').replace('</head>', '<meta name="cashlap-build" content="next">\n</head>'));
   execFileSync('python3', [path.join(repo, 'tools/web_app_files.py'), siteDir, path.join(repo, 'app/web')]);
   await o.open('?trace');
+  // A browser looks for a new worker on its own now and then; the test asks at once.
+  await o.page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  const t0 = Date.now();
   const replaced = await o.untilAsync(async (old) => {
     const k = await caches.keys();
     return k.length === 1 && k[0] !== old && navigator.serviceWorker.controller ? k[0] : false;
   }, cache1[0]);
   await o.open('?trace');
   const fresh = await o.page.evaluate(() => !!document.querySelector('meta[name=cashlap-build]'));
-  check('a new build replaces the old cache', replaced && fresh, `caches: ${(await o.page.evaluate(() => caches.keys())).join(', ')}, new page served: ${fresh}`);
+  check('a new build replaces the old cache', replaced && fresh, `caches: ${(await o.page.evaluate(() => caches.keys())).join(', ')}, new page served: ${fresh}, ${((Date.now() - t0) / 1000).toFixed(1)} s`);
 }
 
 // The manifest and icons a phone installs the page with.
@@ -590,7 +594,7 @@ async function layout() {
   const pLand = await point();
   await g.page.setViewportSize({ width: 360, height: 780 });
   const back = await g.until(() => document.getElementById('canvas').width === Math.round(360 * Module.ccall('cashlap_drawable_ratio', 'number')));
-  await g.runFrames(31);  // the safe area is read again within 30 frames
+  await g.runFrames(2);  // the layout is read again at the first frame after the resize
   const p1 = await point();
   const same = p0 && p1 && near(p0[0], p1[0]) && near(p0[1], p1[1]);
   check('turning the phone keeps the layout and the safe area', turned && back && fits(land, [202.5, 360], (780 - 202.5) / 2) &&
@@ -601,27 +605,32 @@ async function layout() {
   await g.page.context().close();
 }
 
+// CASHLAP_E2E_ONLY=name,name runs only those parts (while working on one of them).
+const only = (process.env.CASHLAP_E2E_ONLY || '').split(',').filter(Boolean);
+const part = (name) => only.length === 0 || only.includes(name);
+const small = { ...phone, viewport: { width: 180, height: 390 } };
 try {
   // One page at a time: the software renderer shares the machine's cores between pages.
-  const g = await pageIn(phone);
-  await firstVisit(g);
-  await installable(g);
-  await g.page.context().close();
-  const c = await pageIn(bigPhone);
-  await contextLoss(c);
-  await renderScale(c);
-  await c.page.context().close();
-  const p = await pageIn({ ...phone, viewport: { width: 180, height: 390 } });
-  await progress(p);
-  await p.page.context().close();
-  const v = await pageIn({ ...phone, viewport: { width: 180, height: 390 } });
-  await vibration(v);
-  await v.page.context().close();
-  const o = await pageIn({ ...phone, viewport: { width: 180, height: 390 } });
-  await offline(o);
-  await o.page.context().close();
-  await badInput();
-  await layout();
+  if (part('first')) {
+    const g = await pageIn(phone);
+    await firstVisit(g);
+    await installable(g);
+    await g.page.context().close();
+  }
+  if (part('context')) {
+    const c = await pageIn(bigPhone);
+    await contextLoss(c);
+    await renderScale(c);
+    await c.page.context().close();
+  }
+  for (const [name, run] of [['progress', progress], ['vibration', vibration], ['offline', offline]]) {
+    if (!part(name)) continue;
+    const p = await pageIn(small);
+    await run(p);
+    await p.page.context().close();
+  }
+  if (part('input')) await badInput();
+  if (part('layout')) await layout();
 } catch (e) {
   check('the run ends without an error', false, e.message.split('\n')[0]);
 } finally {

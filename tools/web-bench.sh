@@ -32,7 +32,7 @@ if [ "$dir" = build/web ]; then ./tools/web.sh --build-only; fi
 mods=build/web-test/node_modules
 if [ "$profile" -eq 1 ]; then
   ./tools/web.sh --build-only --profiling
-  NODE_PATH="$PWD/$mods" node tools/web-bench.mjs build/web-prof --quick --out build/web-bench-prof.md \
+  NODE_PATH="$PWD/$mods" node tools/web-bench.mjs build/web-prof --quick "${pass[@]}" --out build/web-bench-prof.md \
     --profile build/web-profile.md >/dev/null
   echo "web-bench: the profile's top functions are in build/web-profile.md" >&2
 fi

@@ -159,7 +159,15 @@ async function measure(screen, rate, game, profile) {
     ttis.push(await p.page.evaluate(() => window.cashlapInteractiveAt || NaN));
     if (r < runs - 1) { await p.ctx.close(); continue; }
     if (game && fixedScale) {
-      await p.page.evaluate(() => { try { Module.ccall('cashlap_pretend_frame_ms', null, ['number'], [10]); } catch { /* an older build */ } });
+      // Short frames as far as the scale can tell: back to full size (it may have stepped down
+      // while the page started), and kept there.
+      const hooked = await p.page.evaluate(() => {
+        try { Module.ccall('cashlap_pretend_frame_ms', null, ['number'], [10]); return true; } catch { return false; }
+      });
+      if (hooked) {
+        await p.page.waitForFunction(() => Module.ccall('cashlap_drawable_ratio', 'number') === Math.min(devicePixelRatio, 2),
+          null, { timeout: 600000, polling: 100 });
+      }
     }
     if (game) {
       // The bot taps play; then a few seconds of play fill the level with traffic and people.

@@ -22,7 +22,7 @@ while [ $# -gt 0 ]; do
       pass+=("$1" "$2"); shift ;;
     --dir) [ $# -ge 2 ] || { echo "web-bench.sh: --dir needs a folder" >&2; exit 2; }
       dir="$2"; shift ;;
-    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web-bench.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
   esac
   shift

@@ -36,7 +36,7 @@ while [ $# -gt 0 ]; do
       [ $# -ge 2 ] || { echo "web.sh: --port needs a number" >&2; exit 2; }
       port="$2"
       shift ;;
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
   esac
   shift

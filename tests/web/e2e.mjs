@@ -365,7 +365,8 @@ async function contextLoss(g) {
   const going = await g.runFrames(60);
   const after = await g.sample();
   // The level goes on: the bot's next runner, say.
-  const next = back && await g.waitFor((e) => e.ev !== 'context' && e.t > back.t, g.events.indexOf(back));
+  const pageOwn = ['context', 'render_scale', 'pause'];
+  const next = back && await g.waitFor((e) => !pageOwn.includes(e.ev) && e.t > back.t, g.events.indexOf(back));
   const later = g.events.slice(mark);
   check('a lost WebGL context freezes the level and a restore brings it back',
     loaded && lost && frozen && back && back.rebuilt === true && going,
@@ -445,12 +446,16 @@ async function offline(o) {
     (await caches.keys()).filter((k) => k.startsWith('cashlap-')).length === 1);
   const cache1 = await o.page.evaluate(() => caches.keys());
   check('the service worker keeps the build', kept, cache1.join(', '));
-  site.offline(true);
+  // The network gone, as the browser sees it (the server stays up: it must not be asked).
+  await o.page.context().setOffline(true);
+  const asked = site.requests.length;
   const up = await o.open('?trace').catch((e) => { check('the page loads with no network', false, e.message.split('\n')[0]); return 0; });
   const failedStatus = await o.page.evaluate(() => document.querySelector('#status.failed') ? document.querySelector('#status').textContent : '');
   const playing = up && await o.play();
-  check('with no network a reload starts the game', up > 0 && !failedStatus && playing, up ? `interactive at ${Math.round(up)} ms, level ${playing ? playing.index : '?'}` : failedStatus);
-  site.offline(false);
+  const served = site.requests.length - asked;
+  check('with no network a reload starts the game', up > 0 && !failedStatus && playing && served === 0,
+    up ? `interactive at ${Math.round(up)} ms, level ${playing ? playing.index : '?'}, ${served} requests reached the server` : failedStatus);
+  await o.page.context().setOffline(false);
 
   // The next build: a changed page, and its worker with a new version.
   const page = path.join(siteDir, 'index.html');
@@ -458,12 +463,13 @@ async function offline(o) {
   execFileSync('python3', [path.join(repo, 'tools/web_app_files.py'), siteDir, path.join(repo, 'app/web')]);
   await o.open('?trace');
   // A browser looks for a new worker on its own now and then; the test asks at once.
-  await o.page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  // (Not waited for: the caches below are what counts.)
+  await o.page.evaluate(() => { navigator.serviceWorker.getRegistration().then((r) => r.update()).catch(() => {}); });
   const t0 = Date.now();
   const replaced = await o.untilAsync(async (old) => {
     const k = await caches.keys();
     return k.length === 1 && k[0] !== old && navigator.serviceWorker.controller ? k[0] : false;
-  }, cache1[0]);
+  }, cache1[0], LONG);
   await o.open('?trace');
   const fresh = await o.page.evaluate(() => !!document.querySelector('meta[name=cashlap-build]'));
   check('a new build replaces the old cache', replaced && fresh, `caches: ${(await o.page.evaluate(() => caches.keys())).join(', ')}, new page served: ${fresh}, ${((Date.now() - t0) / 1000).toFixed(1)} s`);

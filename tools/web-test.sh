@@ -5,8 +5,11 @@
 # tests/web/e2e.mjs. Where Chromium cannot be installed it says so in one line and passes.
 #
 #   ./tools/web-test.sh [--shot PNG]    --shot keeps a screenshot of a level in play
+#   ./tools/web-test.sh --install-only  only installs Chromium and playwright-core (the benchmark)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+install_only=0
+if [ "${1:-}" = --install-only ]; then install_only=1; shift; fi
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
 if ! command -v chromium >/dev/null 2>&1; then
@@ -27,7 +30,7 @@ if [ ${#need[@]} -gt 0 ]; then
     "${need[@]}" >&2
 fi
 
-./tools/web.sh --build-only
+[ "$install_only" -eq 1 ] || ./tools/web.sh --build-only
 
 # playwright-core at the version tests/web/package.json names, installed once.
 mods=build/web-test
@@ -41,4 +44,5 @@ if [ "$have" != "$want" ]; then
   (cd "$mods" && npm install --no-audit --no-fund --silent >&2)
 fi
 
+[ "$install_only" -eq 1 ] && exit 0
 NODE_PATH="$PWD/$mods/node_modules" exec node tests/web/e2e.mjs build/web "$@"

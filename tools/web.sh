@@ -5,6 +5,11 @@
 #   ./tools/web.sh                 build, then serve build/web/ and print the address (Ctrl-C stops)
 #   ./tools/web.sh --build-only    build only
 #   ./tools/web.sh --port N        serve on port N (default 8765)
+#   ./tools/web.sh --zip           build, then pack build/web/ into build/web/cashlap-web.zip
+#                                  (index.html at its root, relative paths: any static host)
+#   ./tools/web.sh --profiling     also build the page with its functions' names kept, into
+#                                  build/web-prof/ (for the benchmark's CPU profile)
+#   ./tools/web.sh -j N            at most N compile jobs (default: the cores, at most 4)
 #
 # Installs what is missing (emscripten and the header-only libraries from Debian), fetches Bullet's
 # source from Debian's source package once (under build/web-deps/, never committed) and builds
@@ -14,14 +19,24 @@ cd "$(dirname "$0")/.."
 
 build_only=0
 port=8765
+zip=0
+profiling=0
+jobs=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-only) build_only=1 ;;
+    --zip) zip=1; build_only=1 ;;
+    --profiling) profiling=1 ;;
+    -j)
+      [ $# -ge 2 ] || { echo "web.sh: -j needs a number" >&2; exit 2; }
+      case "$2" in ''|*[!0-9]*|0) echo "web.sh: -j needs a number from 1, not '$2'" >&2; exit 2 ;; esac
+      jobs="$2"
+      shift ;;
     --port)
       [ $# -ge 2 ] || { echo "web.sh: --port needs a number" >&2; exit 2; }
       port="$2"
       shift ;;
-    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
   esac
   shift
@@ -120,25 +135,46 @@ fi
 # --- Build ----------------------------------------------------------------------------------
 # Links at -O1 and above run acorn from Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
-jobs=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -gt 4 ] && jobs=4
+if [ -z "$jobs" ]; then
+  jobs=$(nproc 2>/dev/null || echo 2)
+  [ "$jobs" -gt 4 ] && jobs=4
+fi
 out=build/web-cmake
 if [ ! -f "$out/build.ninja" ]; then
   emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCASHLAP_WERROR=ON \
     -DCASHLAP_BULLET_SOURCE="$PWD/$bullet" -DCASHLAP_WEB_OUT="$PWD/build/web" >/dev/null
 fi
-cmake --build "$out" -j"$jobs" --target cashlap-web
+cmake --build "$out" -j"$jobs" --target cashlap-web-page
+[ "$profiling" -eq 1 ] && cmake --build "$out" -j"$jobs" --target cashlap-web-profiling-page
 # The download a player's browser fetches, as a server that compresses sends it.
 python3 - build/web >&2 <<'PY'
 import gzip, os, sys
 d = sys.argv[1]
 raw = packed = 0
 for name in sorted(os.listdir(d)):
+    if name.endswith(".zip"):
+        continue
     data = open(os.path.join(d, name), "rb").read()
     raw += len(data)
     packed += len(gzip.compress(data, 9))
 print("web.sh: build/web/ is %.2f MB, %.2f MB gzip-compressed" % (raw / 1e6, packed / 1e6))
 PY
+
+if [ "$zip" -eq 1 ]; then
+  # Every file of the build (not an older archive), at the archive's root.
+  python3 - build/web cashlap-web.zip >&2 <<'PY'
+import os, sys, zipfile
+d, name = sys.argv[1], sys.argv[2]
+tmp = os.path.join(d, name + ".tmp")
+with zipfile.ZipFile(tmp, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+    for f in sorted(os.listdir(d)):
+        if f.endswith(".zip") or f.endswith(".tmp") or not os.path.isfile(os.path.join(d, f)):
+            continue
+        z.write(os.path.join(d, f), arcname=f)
+os.replace(tmp, os.path.join(d, name))
+print("web.sh: %s/%s is %.2f MB" % (d, name, os.path.getsize(os.path.join(d, name)) / 1e6))
+PY
+fi
 
 [ "$build_only" -eq 1 ] && exit 0
 if ! python3 -c 'import socket,sys; s=socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1); s.bind(("127.0.0.1", int(sys.argv[1])))' "$port" 2>/dev/null; then

@@ -253,6 +253,37 @@ void Prefs::setString(std::string_view key, std::string_view value) {
   }
 }
 
+bool Prefs::expectInt(std::string_view key) {
+  const auto it = values_.find(key);
+  if (it == values_.end() || std::holds_alternative<int>(it->second)) return true;
+  try {
+    const std::string name(key);
+    values_.erase(it);
+    recovered_ = true;
+    if (path_.empty() || refused_) {
+      log::warn("prefs: \"%s\" holds text, not a 32-bit integer; dropped", name.c_str());
+    } else {
+      const std::string aside = setAside(path_);
+      const std::string kept = values_.empty()
+                                   ? "starting empty"
+                                   : "kept " + std::to_string(values_.size()) + " value(s)";
+      if (aside.empty()) {
+        log::warn(
+            "prefs: %s: \"%s\" holds text, not a 32-bit integer; could not set it aside "
+            "(%s); %s",
+            path_.c_str(), name.c_str(), errnoText(errno).c_str(), kept.c_str());
+      } else {
+        log::warn("prefs: %s: \"%s\" holds text, not a 32-bit integer; set aside as %s; %s",
+                  path_.c_str(), name.c_str(), aside.c_str(), kept.c_str());
+        if (asideHook_) asideHook_();
+        if (!values_.empty()) save();
+      }
+    }
+  } catch (...) {
+  }
+  return false;
+}
+
 void Prefs::deleteAll() {
   values_.clear();
 }

@@ -36,6 +36,11 @@ class Prefs {
   /// The string under `key`, or `fallback` when absent or not a string.
   std::string getString(std::string_view key, std::string_view fallback = {}) const;
   void setString(std::string_view key, std::string_view value);
+  /// For a key its reader only ever stores as an integer: a value of another kind under it (a
+  /// string, say) is handled as a value of no storable kind is at load: dropped, the file set
+  /// aside as a corrupt one (with the other values written back), one warning. True when the
+  /// key is absent or holds an integer.
+  bool expectInt(std::string_view key);
   /// Removes every key (in memory; the file changes at the next save()).
   void deleteAll();
   /// Writes the store to its file, creating its folder (mode 0700) when missing; false (with a
@@ -48,6 +53,8 @@ class Prefs {
   /// Called after every save() that replaced the file (not for an in-memory store): a browser
   /// copies the file into the page's storage here.
   void setSavedHook(std::function<void()> hook) { savedHook_ = std::move(hook); }
+  /// Called when expectInt() set the file aside (a browser keeps the stored text aside here).
+  void setAsideHook(std::function<void()> hook) { asideHook_ = std::move(hook); }
 
   std::size_t size() const { return values_.size(); }
   const std::string& path() const { return path_; }
@@ -77,6 +84,7 @@ class Prefs {
   bool recovered_ = false;
   bool refused_ = false;
   std::function<void()> savedHook_;
+  std::function<void()> asideHook_;
 };
 
 }  // namespace eng

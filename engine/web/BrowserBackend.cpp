@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -48,6 +49,25 @@ EM_JS(void, cashlap_safe_insets, (const char* selector, double* out), {
   HEAPF64[(out >> 3) + 3] = Math.max(0, b - (innerHeight - r.bottom));
 });
 
+// Whether the canvas' size, the window or the safe area may have changed since the last call:
+// the page's resize and orientation events and a ResizeObserver on the canvas raise the flag,
+// so that no frame has to ask the page for its layout (which makes it lay out at once).
+EM_JS(int, cashlap_layout_changed, (const char* selector), {
+  var w = window.cashlapLayout;
+  if (!w) {
+    w = window.cashlapLayout = { dirty: true };
+    var mark = function () { w.dirty = true; };
+    window.addEventListener('resize', mark);
+    window.addEventListener('orientationchange', mark);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', mark);
+    var c = document.querySelector(UTF8ToString(selector));
+    if (c && typeof ResizeObserver === 'function') new ResizeObserver(mark).observe(c);
+  }
+  var was = w.dirty;
+  w.dirty = false;
+  return was ? 1 : 0;
+});
+
 // Suspends (1) or resumes (0) every audio context of the page's OpenAL.
 EM_JS(void, cashlap_audio_suspend, (int suspend), {
   if (typeof AL === 'undefined' || !AL.contexts) return;
@@ -64,7 +84,9 @@ namespace eng {
 
 namespace {
 
-constexpr int kInsetsEvery = 30;  // polls between two readings of the safe-area insets
+// Polls between two readings of the layout when no event said it changed (a safety net for a
+// browser that misses one).
+constexpr int kLayoutEvery = 300;
 
 BrowserBackend& self(void* user) {
   return *static_cast<BrowserBackend*>(user);
@@ -140,6 +162,17 @@ EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void* user) {
   return EM_FALSE;
 }
 
+// preventDefault() on a lost context (the EM_TRUE) is what lets the browser restore it later.
+EM_BOOL onContextLost(int, const void*, void* user) {
+  self(user).setContextLost(true);
+  return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void* user) {
+  self(user).setContextLost(false);
+  return EM_TRUE;
+}
+
 WindowMouse windowMouse{nullptr};
 
 }  // namespace
@@ -161,6 +194,8 @@ BrowserBackend::BrowserBackend(std::string canvas) : canvas_(std::move(canvas)) 
   emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onFocus);
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onFocus);
+  emscripten_set_webglcontextlost_callback(c, this, EM_TRUE, onContextLost);
+  emscripten_set_webglcontextrestored_callback(c, this, EM_TRUE, onContextRestored);
   EmscriptenVisibilityChangeEvent v;
   // A page opened in the background says so at the first poll (the loop starts out active).
   if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) visible_ = !v.hidden;
@@ -202,27 +237,27 @@ GlProcLoader BrowserBackend::glLoader() const {
 }
 
 void BrowserBackend::measure() {
+  const double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelRatio) * scale_;
+  const bool changed = cashlap_layout_changed(canvas_.c_str()) != 0;
+  if (!changed && ratio == ratio_ && --measureCountdown_ > 0) return;
+  measureCountdown_ = kLayoutEvery;
   double rect[4];
   cashlap_canvas_rect(canvas_.c_str(), rect);
   windowMouse.canvasOrigin = Vec2(static_cast<float>(rect[0]), static_cast<float>(rect[1]));
   const Vec2 css(static_cast<float>(rect[2]), static_cast<float>(rect[3]));
-  const double ratio = emscripten_get_device_pixel_ratio();
-  const bool resized = css != css_ || ratio != ratio_;
-  if (resized) {
+  if (css != css_ || ratio != ratio_) {
     css_ = css;
     ratio_ = ratio;
+    drawRatio_ = ratio;
     const int w = static_cast<int>(std::lround(static_cast<double>(css.x) * ratio));
     const int h = static_cast<int>(std::lround(static_cast<double>(css.y) * ratio));
     emscripten_set_canvas_element_size(canvas_.c_str(), w > 0 ? w : 1, h > 0 ? h : 1);
     pointer_.setCanvas(css, Vec2(static_cast<float>(w), static_cast<float>(h)));
   }
-  if (resized || --measureCountdown_ <= 0) {
-    double in[4];
-    cashlap_safe_insets(canvas_.c_str(), in);
-    insets_ = Vec4(static_cast<float>(in[0]), static_cast<float>(in[1]), static_cast<float>(in[2]),
-                   static_cast<float>(in[3]));
-    measureCountdown_ = kInsetsEvery;
-  }
+  double in[4];
+  cashlap_safe_insets(canvas_.c_str(), in);
+  insets_ = Vec4(static_cast<float>(in[0]), static_cast<float>(in[1]), static_cast<float>(in[2]),
+                 static_cast<float>(in[3]));
 }
 
 void BrowserBackend::poll(Input& in, AppEvents& events) {
@@ -270,6 +305,16 @@ void BrowserBackend::activeChanged() {
   // The sound stops with the page at once; it comes back with it once a gesture allowed it.
   if (!active() || gestured_) cashlap_audio_suspend(active() ? 0 : 1);
   if (wake_) wake_();
+}
+
+void BrowserBackend::setRenderScale(double scale) {
+  scale_ = std::clamp(scale, 0.05, 1.0);
+}
+
+void BrowserBackend::setContextLost(bool lost) {
+  if (lost == contextLost_) return;
+  contextLost_ = lost;
+  if (contextHook_) contextHook_(lost);
 }
 
 void BrowserBackend::userGesture() {

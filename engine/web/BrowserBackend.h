@@ -41,6 +41,24 @@ class BrowserBackend : public AppBackend {
   /// Whether the page is visible and focused (as of the last event).
   bool active() const { return visible_ && focused_; }
 
+  /// The WebGL context's handle (0 when there is none).
+  int contextHandle() const { return context_; }
+  /// The WebGL context is lost (the browser took it back: a phone under memory pressure, a
+  /// GPU reset); nothing drawn shows until it is restored.
+  bool contextLost() const { return contextLost_; }
+  /// Called inside the browser's context events: `lost` true when the context went, false when
+  /// a new one is ready (the handle stays the same; every GPU resource must be made again).
+  void setContextHook(std::function<void(bool lost)> hook) { contextHook_ = std::move(hook); }
+
+  /// The largest pixel ratio the drawable takes (a DPR 3 phone draws at 2).
+  static constexpr double kMaxPixelRatio = 2.0;
+  /// The drawable's size as a fraction of the canvas' CSS size times the (capped) pixel ratio,
+  /// from the next poll on; clamped to (0, 1].
+  void setRenderScale(double scale);
+  double renderScale() const { return scale_; }
+  /// The pixel ratio the drawable has now: min(device ratio, kMaxPixelRatio) * renderScale().
+  double drawableRatio() const { return drawRatio_; }
+
   // Event entry points for the page's handlers (not for game code).
   PointerTracker& pointer() { return pointer_; }
   void keyChanged(const char* key, bool down);
@@ -48,6 +66,7 @@ class BrowserBackend : public AppBackend {
   void setFocused(bool focused);
   /// A gesture the browser counts as the user's: the audio may start now.
   void userGesture();
+  void setContextLost(bool lost);
 
  private:
   void measure();
@@ -56,9 +75,13 @@ class BrowserBackend : public AppBackend {
   std::string canvas_;
   PointerTracker pointer_;
   std::function<void()> wake_;
+  std::function<void(bool)> contextHook_;
   Vec4 insets_{0.f};  // CSS pixels: left, right, top, bottom
   Vec2 css_{0.f};
   double ratio_ = 0.0;
+  double scale_ = 1.0;
+  double drawRatio_ = 0.0;
+  bool contextLost_ = false;
   int measureCountdown_ = 0;
   bool visible_ = true;
   bool focused_ = true;

@@ -2,6 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,10 +16,12 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiTree.h"
+#include "engine/scene/Describe.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/web/BrowserBackend.h"
 #include "engine/web/BrowserPrefs.h"
+#include "engine/web/RenderScale.h"
 #include "engine/web/UrlPolicy.h"
 
 // clang-format off
@@ -39,6 +42,48 @@ EM_JS(void, cashlap_page_interactive, (), {
 EM_JS(int, cashlap_open_tab, (const char* url), {
   return window.open(UTF8ToString(url), '_blank', 'noopener') ? 1 : 0;
 });
+
+// The screen stays on while the game runs in view: a wake lock held while `on`, let go
+// otherwise. The browser drops a held lock by itself when the page is hidden; asking again on
+// return gets a new one. window.cashlapWakeLock says where it stands ("held", "released",
+// "refused" or "unsupported").
+EM_JS(void, cashlap_wake_lock, (int on), {
+  var w = window.cashlapWake || (window.cashlapWake = { want: false, lock: null, asking: false });
+  w.want = !!on;
+  if (!navigator.wakeLock) { window.cashlapWakeLock = 'unsupported'; return; }
+  if (!w.want) {
+    if (w.lock) { var l = w.lock; w.lock = null; l.release().catch(function () {}); }
+    window.cashlapWakeLock = 'released';
+    return;
+  }
+  if (w.lock || w.asking) return;
+  w.asking = true;
+  navigator.wakeLock.request('screen').then(function (lock) {
+    w.asking = false;
+    if (!w.want) { lock.release().catch(function () {}); return; }
+    w.lock = lock;
+    window.cashlapWakeLock = 'held';
+    lock.addEventListener('release', function () {
+      if (w.lock === lock) { w.lock = null; window.cashlapWakeLock = 'released'; }
+    });
+  }, function () {
+    w.asking = false;
+    window.cashlapWakeLock = 'refused';
+  });
+});
+
+// A short buzz where the device has one (a crash in the game).
+EM_JS(void, cashlap_vibrate, (int ms), {
+  if (typeof navigator.vibrate === 'function') {
+    try { navigator.vibrate(ms); } catch (e) {}
+  }
+});
+
+// After a restore the context's extensions are off again: turn on those it had.
+EM_JS(void, cashlap_reinit_extensions, (int handle), {
+  var c = GL.contexts[handle];
+  if (c) { c.initExtensionsDone = false; GL.initExtensions(c); }
+});
 // clang-format on
 
 namespace eng {
@@ -57,13 +102,28 @@ struct BrowserApp {
   std::unique_ptr<Scene> scene;
   std::unique_ptr<WindowRun> loop;
   GameHooks hooks;
+  Renderer* renderer = nullptr;  // owned by the scene
+  const bool* muted = nullptr;   // the game's mute switch, when it has one (owned by the scene)
+  RenderScale scale;
   bool interactive = false;
   bool over = false;
+  bool keepAwake = false;
+  bool awake = false;  // whether the page asked for the wake lock last
+  bool restorePending = false;
+  double lastFrameAt = 0.0;
+  double framePadMs = 0.0;  // a test's long frames (cashlap_set_frame_padding)
+  double pretendMs = 0.0;   // a test's frame times for the scale (cashlap_pretend_frame_ms)
+  std::uint64_t crashes = 0;
 
   ~BrowserApp() {
     loop.reset();
     scene.reset();
   }
+
+  static constexpr int kCrashBuzzMs = 40;
+  void afterFrame(double startedAt);
+  void updateWakeLock();
+  bool restore();
 
   // Milliseconds the last frames took to run and draw (not the wait for the display).
   static constexpr int kTimedFrames = 120;
@@ -79,16 +139,24 @@ struct BrowserApp {
 
   void step() {
     if (over) return;
+    // A lost context shows nothing: the game stands still until it is back.
+    if (backend->contextLost()) return;
+    if (restorePending && !restore()) return;
     const double t0 = emscripten_get_now();
     const bool go = loop->step();
+    if (framePadMs > 0.0)
+      while (emscripten_get_now() - t0 < framePadMs) {
+      }
     if (!loop->paused()) frameMs[timed++ % kTimedFrames] = emscripten_get_now() - t0;
     scene->trace().flush();
     if (!interactive && loop->frames() > 0) {
       interactive = true;
       cashlap_page_interactive();
     }
+    afterFrame(t0);
     if (!go) {
       over = true;
+      cashlap_wake_lock(0);
       scene->trace().event("end", {{"frames", static_cast<long long>(loop->frames())}});
       scene->trace().flush();
       emscripten_cancel_main_loop();
@@ -97,6 +165,70 @@ struct BrowserApp {
 };
 
 BrowserApp* app = nullptr;
+
+int fail(int code, const std::string& message);
+
+// Frame by frame: the drawable's scale, the wake lock, a buzz on a crash.
+void BrowserApp::afterFrame(double startedAt) {
+  const bool paused = loop->paused();
+  if (paused || !backend->active()) {
+    scale.restart();
+  } else if (lastFrameAt > 0.0 &&
+             scale.frame(pretendMs > 0.0 ? pretendMs : startedAt - lastFrameAt)) {
+    backend->setRenderScale(scale.scale());
+    scene->trace().event("render_scale", {{"scale", scale.scale()}});
+  }
+  lastFrameAt = paused || !backend->active() ? 0.0 : startedAt;
+  updateWakeLock();
+  const std::uint64_t n = scene->trace().count("crash");
+  if (n > crashes && !(muted && *muted)) cashlap_vibrate(kCrashBuzzMs);
+  crashes = n;
+}
+
+void BrowserApp::updateWakeLock() {
+  const bool paused = loop && loop->paused();
+  const bool want = keepAwake && backend->active() && !paused && !backend->contextLost();
+  if (want == awake) return;
+  awake = want;
+  cashlap_wake_lock(want ? 1 : 0);
+}
+
+bool BrowserApp::restore() {
+  restorePending = false;
+  cashlap_reinit_extensions(backend->contextHandle());
+  const bool ok = !renderer || renderer->contextRestored();
+  scene->trace().event("context", {{"lost", false}, {"rebuilt", ok}});
+  scene->trace().flush();
+  if (!ok) {
+    over = true;
+    fail(kExitFailure, "The game cannot draw again after the screen was reset: reload the page.");
+    emscripten_cancel_main_loop();
+    return false;
+  }
+  loop->restartFrameTime();
+  scale.restart();
+  lastFrameAt = 0.0;
+  return true;
+}
+
+// The game's mute switch: a component's flag field named "mute" (the audio manager's).
+struct FindMute : DescribeAdapter {
+  const bool* flag = nullptr;
+  void field(std::string_view name, bool& v) override {
+    if (!flag && name == "mute") flag = &v;
+  }
+  using DescribeAdapter::field;
+};
+
+const bool* findMuteSwitch(Scene& s) {
+  FindMute f;
+  for (Component* c : s.components()) {
+    if (f.flag) break;
+    f.setSelf(c);
+    c->describe(f);
+  }
+  return f.flag;
+}
 
 void frame(void*) {
   app->step();
@@ -155,6 +287,7 @@ int runBrowserMain(int argc, const char* const* argv, const GameHooks& hooks) {
   } else {
     log::warn("this build has no renderer: nothing is drawn");
   }
+  app->renderer = setup.renderer.get();  // the null renderer otherwise, which has no GPU names
   setup.scenePath = o.scene.empty() ? hooks.bundledScene : o.scene;
   setup.seed = o.seed;
   setup.traceDt = o.dtGiven ? o.dt : 0.f;
@@ -191,6 +324,25 @@ int runBrowserMain(int argc, const char* const* argv, const GameHooks& hooks) {
   app->backend->setWakeHook([] {
     if (app->backend->active()) app->loop->restartFrameTime();
     app->step();
+    app->updateWakeLock();
+  });
+  app->muted = findMuteSwitch(*app->scene);
+  app->platform.setScreenSaverHook([](bool keepAwake) {
+    app->keepAwake = keepAwake;
+    app->updateWakeLock();
+  });
+  // The browser may take the context back at any time (and give a new one later): the GPU
+  // names go at once, the resources are made again at the first frame after the restore.
+  app->backend->setContextHook([](bool lost) {
+    if (!lost) {
+      app->restorePending = true;  // traced once the resources are made again
+      return;
+    }
+    if (app->renderer) app->renderer->contextLost();
+    app->restorePending = false;
+    app->updateWakeLock();
+    app->scene->trace().event("context", {{"lost", true}});
+    app->scene->trace().flush();
   });
   emscripten_set_main_loop_arg(frame, nullptr, 0, 0);
   return kExitOk;
@@ -201,6 +353,28 @@ int runBrowserMain(int argc, const char* const* argv, const GameHooks& hooks) {
 // The mean time of the last frames in milliseconds: running the scene and drawing it.
 extern "C" EMSCRIPTEN_KEEPALIVE double cashlap_frame_ms() {
   return eng::app ? eng::app->meanFrameMs() : 0.0;
+}
+
+// Makes every later frame take at least `ms` milliseconds (0: as long as it needs), to try the
+// drawable's scale on a fast machine.
+extern "C" EMSCRIPTEN_KEEPALIVE void cashlap_set_frame_padding(double ms) {
+  if (eng::app) eng::app->framePadMs = ms > 0.0 && ms < 1000.0 ? ms : 0.0;
+}
+
+// Makes the drawable's scale take every later frame as `ms` milliseconds long, whatever it took
+// (0: as long as it took): a test's way to see the scale come back on a busy machine.
+extern "C" EMSCRIPTEN_KEEPALIVE void cashlap_pretend_frame_ms(double ms) {
+  if (eng::app) eng::app->pretendMs = ms > 0.0 && ms < 1000.0 ? ms : 0.0;
+}
+
+// Frames the game has run.
+extern "C" EMSCRIPTEN_KEEPALIVE double cashlap_frames() {
+  return eng::app && eng::app->loop ? static_cast<double>(eng::app->loop->frames()) : 0.0;
+}
+
+// The pixel ratio the drawable has now (the device's, capped and scaled).
+extern "C" EMSCRIPTEN_KEEPALIVE double cashlap_drawable_ratio() {
+  return eng::app && eng::app->backend ? eng::app->backend->drawableRatio() : 0.0;
 }
 
 // Where the page shows an object, for scripts that drive the page as a player would: the

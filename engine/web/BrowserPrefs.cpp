@@ -71,10 +71,27 @@ void mirror(const std::string& key, const std::string& path) {
   }
 }
 
+// Keeps the stored text under the first free name, as the desktop renames a corrupt file:
+// ".corrupt", ".corrupt.1", ... The store's own entry goes first (the fresh store replaces it
+// anyway), so a large value still finds room beside the others; when even then the page's
+// storage refuses it, one warning says it is lost.
+void keepAside(const std::string& key, const std::string& text) {
+  std::string aside = key + ".corrupt";
+  for (int n = 1; stored(aside) && n < kMaxAside; ++n)
+    aside = key + ".corrupt." + std::to_string(n);
+  cashlap_storage_remove(key.c_str());
+  if (!cashlap_storage_set(aside.c_str(), text.c_str())) {
+    log::warn(
+        "prefs: the page's storage has no room for a copy of the corrupt preferences "
+        "(%zu bytes); they are not kept",
+        text.size());
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<Prefs> openBrowserPrefs(const std::string& key, const std::string& path) {
-  const auto text = stored(key);
+  auto text = stored(key);
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   std::filesystem::remove(path, ec);
@@ -83,15 +100,21 @@ std::unique_ptr<Prefs> openBrowserPrefs(const std::string& key, const std::strin
     out << *text;
   }
   auto prefs = std::make_unique<Prefs>(path);
-  if (prefs->recoveredFromCorruption() && text) {
-    // Kept aside under the first free name, as the desktop does: ".corrupt", ".corrupt.1", ...
-    std::string aside = key + ".corrupt";
-    for (int n = 1; stored(aside) && n < kMaxAside; ++n)
-      aside = key + ".corrupt." + std::to_string(n);
-    cashlap_storage_set(aside.c_str(), text->c_str());
-  }
+  // The page's storage keeps the copy: none in memory.
+  const auto dropMemoryCopy = [path] {
+    std::error_code e;
+    std::filesystem::remove(path + ".corrupt", e);
+  };
+  if (prefs->recoveredFromCorruption() && text) keepAside(key, *text);
+  dropMemoryCopy();
   mirror(key, path);
   prefs->setSavedHook([key, path] { mirror(key, path); });
+  // A value found wrong later (by its reader) sets the stored text aside the same way.
+  prefs->setAsideHook([key, path, dropMemoryCopy, original = std::move(text)] {
+    if (original) keepAside(key, *original);
+    dropMemoryCopy();
+    mirror(key, path);
+  });
   return prefs;
 }
 

@@ -17,6 +17,8 @@ eng::Prefs& PrefsManager::store() {
 
 void PrefsManager::awake() {
   eng::Prefs& s = store();
+  // The level is only ever stored as an integer: anything else there is as good as corrupt.
+  s.expectInt(kLevelKey);
   CurrentLevel = s.hasKey(kLevelKey) ? s.getInt(kLevelKey, 0) : 0;
 }
 

@@ -448,6 +448,45 @@ TEST(PrefsTest, GoodValuesNextToBadOnesAreKeptAndStayOnDisk) {
   EXPECT_TRUE(log.warnings().empty());
 }
 
+TEST(PrefsTest, AnIntegerKeyHoldingAnythingElseIsSetAsideLikeACorruptValue) {
+  struct Case {
+    const char* name;
+    std::string file;
+    bool fine;
+    std::string left;  // the file after expectInt("Level"); "-" when there is none
+  };
+  for (const Case& c : {
+           Case{"an integer", "{\"Level\": 3}", true, "{\"Level\": 3}"},
+           Case{"absent", "{\"Name\": \"ok\"}", true, "{\"Name\": \"ok\"}"},
+           Case{"text alone", "{\"Level\": \"3\"}", false, "-"},
+           Case{"text beside good values", "{\"Level\": \"3\", \"Name\": \"ok\"}", false,
+                "{\n  \"Name\": \"ok\"\n}\n"},
+       }) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string path = dir.file("prefs.json");
+    test::writeAll(path, c.file);
+    test::LogCapture log;
+    eng::Prefs p(path);
+    int asides = 0;
+    p.setAsideHook([&] { ++asides; });
+    EXPECT_EQ(p.expectInt("Level"), c.fine);
+    EXPECT_EQ(p.expectInt("Level"), true) << "dealt with once";
+    EXPECT_EQ(log.warnings().size(), c.fine ? 0u : 1u);
+    EXPECT_EQ(asides, c.fine ? 0 : 1);
+    EXPECT_EQ(p.recoveredFromCorruption(), !c.fine);
+    EXPECT_FALSE(p.hasKey("Level") && !c.fine);
+    if (c.left == "-") {
+      EXPECT_FALSE(std::filesystem::exists(path));
+    } else {
+      EXPECT_EQ(test::readAll(path), c.left);
+    }
+    if (!c.fine) {
+      EXPECT_EQ(test::readAll(path + ".corrupt"), c.file);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The file-system calls of a save, seen through a double that records them (temporary names
 // shortened to "<file>.tmp") and makes one of them fail. A killed process cannot show that an

@@ -230,6 +230,17 @@ TEST(Prefs, ReadsTheSavedLevelAtCreationOnly) {
   EXPECT_EQ(r.lvl->levelToBeLoaded(), 2);
 }
 
+TEST(Prefs, ALevelStoredAsTextStartsAtTheFirstLevelLikeAnyWrongValue) {
+  FlowRig r(3);
+  r.store().setString("Level", "2");
+  r.store().setString("name", "ann");
+  r.awake();
+  EXPECT_EQ(r.prefs->CurrentLevel, 0);
+  EXPECT_EQ(r.lvl->levelToBeLoaded(), 0);
+  EXPECT_FALSE(r.store().hasKey("Level"));
+  EXPECT_EQ(r.store().getString("name"), "ann");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reflection and registration.
 

@@ -209,9 +209,9 @@ struct Run {
     else
       std::fprintf(out, "progress: not saved to %s\n", shownValue(path).c_str());
     if (headless && !hooks.headlessOnly)
-      std::fprintf(out,
-                   "to see the game: SDL_VIDEODRIVER=offscreen %s --screenshot shot.png --at 5\n",
-                   hooks.programName.c_str());
+      std::fprintf(
+          out, "to see the game: SDL_VIDEODRIVER=offscreen %s --screenshot shot.png --at 5\n",
+          plan.invokedAs.empty() ? hooks.programName.c_str() : shownValue(plan.invokedAs).c_str());
     scene.reset();  // the scene (and its trace) goes before the file it writes
     if (traceWritten && !trace.commit()) {
       traceWritten = false;
@@ -441,6 +441,7 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
     std::fprintf(stderr, "%s: %s\n", hooks.programName.c_str(), planned.message.c_str());
     return planned.exitCode;
   }
+  if (argc > 0 && argv[0] && std::strchr(argv[0], '/')) planned.plan->invokedAs = argv[0];
   StopSignals signals;
   return runPlan(*planned.plan, hooks);
 }

@@ -82,6 +82,9 @@ struct RunPlan {
   /// The program plays the run itself (a bot), or a script or screenshot does: its progress
   /// stays in memory unless --prefs names a file.
   bool unattended = false;
+  /// How the program was started (its argv[0]), for the account's hint on how to see the game;
+  /// empty: the program's name.
+  std::string invokedAs;
 };
 
 /// A plan, or why there is none: the exit code and one line.

@@ -592,7 +592,11 @@ TEST(Driver, TheAccountOfARunSpeaksOfLevelsAndProgress) {
   ASSERT_EQ(failed.status, 0) << failed.err;
   EXPECT_NE(failed.out.find("failed level 1"), std::string::npos) << failed.out;
   EXPECT_NE(failed.out.find("progress: kept in memory"), std::string::npos) << failed.out;
-  EXPECT_NE(failed.out.find("--screenshot shot.png --at 5"), std::string::npos) << failed.out;
+  // The hint names the program as it was started, so that it can be pasted as it stands.
+  EXPECT_NE(failed.out.find("SDL_VIDEODRIVER=offscreen " CASHLAP_BINARY_DIR
+                            "/app/cashlap --screenshot shot.png --at 5"),
+            std::string::npos)
+      << failed.out;
   Outcome cleared = cashlap({"--headless", "--seconds", "90", "--prefs", p.string()});
   ASSERT_EQ(cleared.status, 0) << cleared.err;
   EXPECT_NE(cleared.out.find("cleared levels 1 and 2;"), std::string::npos) << cleared.out;

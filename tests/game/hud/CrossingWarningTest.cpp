@@ -39,26 +39,12 @@ struct WarnRig : test::TrafficScene {
       m.transform().setPosition({0, 2.6f, 0});
       warn->marks.push_back(&m);
     }
-    lvl = &square(*this, {-20, 0.5f, 0}, {{-20, 0.5f, 0}, {20, 0.5f, 0}});
+    lvl = &squareRouteLevel({-20, 0.5f, 0}, {{-20, 0.5f, 0}, {20, 0.5f, 0}});
     lvl->TrafficSpeed = pace;
     lvl->TraficGap = {gap, gap};
     awake();
   }
 
-  static game::Level& square(test::TrafficScene& s, Vec3 origin, std::vector<Vec3> road) {
-    game::Level& l = s.level(game::TraficType::Direct, origin, std::move(road));
-    eng::GameObject& garage = s.ts.make("Garage", &l.gameObject());
-    garage.transform().setPosition({0, 0.5f, -5});
-    l.CarOrigin = &garage.transform();
-    int i = 0;
-    for (const Vec3 p :
-         {Vec3(5, 0.5f, -5), Vec3(5, 0.5f, 5), Vec3(-5, 0.5f, 5), Vec3(-5, 0.5f, -5)}) {
-      eng::GameObject& o = s.ts.make("R" + std::to_string(i++), &l.gameObject());
-      o.transform().setPosition(p);
-      l.points.push_back(&o.transform());
-    }
-    return l;
-  }
   eng::GameObject* vehicleOut() {
     for (game::CopCar* v : trafic->CopsInUse) return &v->gameObject();
     for (game::TaxiCar* v : trafic->TaxiInUse) return &v->gameObject();
@@ -87,7 +73,7 @@ TEST(CrossingWarning, CrossingsAreWhereTheRoadMeetsTheRouteInTheOrderAVehicleMee
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::TrafficScene s;
-    game::Level& l = WarnRig::square(s, c.origin, c.road);
+    game::Level& l = s.squareRouteLevel(c.origin, c.road);
     const auto got = game::CrossingWarning::crossings(l);
     ASSERT_EQ(got.size(), c.along.size());
     for (std::size_t i = 0; i < got.size(); ++i) {

@@ -49,26 +49,11 @@ struct RadarRig : test::TrafficScene {
     feed = &radar->gameObject().addComponent<game::RadarFeed>();
     feed->root = root;
     feed->radar = radar;
-    lvl = &squareLevel(*this, {-20, 0.5f, 0}, {{-20, 0.5f, 0}, {0, 0.5f, 0}});
+    lvl = &squareRouteLevel({-20, 0.5f, 0}, {{-20, 0.5f, 0}, {0, 0.5f, 0}});
     lvl->type = game::TraficType::Direct;
     lvl->TrafficSpeed = pace;
     lvl->TraficGap = {gap, gap};
     awake();
-  }
-
-  static game::Level& squareLevel(test::TrafficScene& s, Vec3 origin, std::vector<Vec3> road) {
-    game::Level& l = s.level(game::TraficType::Direct, origin, std::move(road));
-    eng::GameObject& garage = s.ts.make("Garage", &l.gameObject());
-    garage.transform().setPosition({0, 0.5f, -5});
-    l.CarOrigin = &garage.transform();
-    int i = 0;
-    for (const Vec3 p :
-         {Vec3(5, 0.5f, -5), Vec3(5, 0.5f, 5), Vec3(-5, 0.5f, 5), Vec3(-5, 0.5f, -5)}) {
-      eng::GameObject& o = s.ts.make("R" + std::to_string(i++), &l.gameObject());
-      o.transform().setPosition(p);
-      l.points.push_back(&o.transform());
-    }
-    return l;
   }
 
   // One frame; counts the icons that took off in it.
@@ -145,7 +130,7 @@ TEST(RadarFeed, LeadTimeIsThePaceAlongTheRoadToItsFirstCrossingWithTheRoute) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::TrafficScene s(0, 0, 0, 0);
-    game::Level& l = RadarRig::squareLevel(s, c.origin, c.road);
+    game::Level& l = s.squareRouteLevel(c.origin, c.road);
     l.TrafficSpeed = 0.3f;
     const std::optional<float> t = game::RadarFeed::leadTime(l, c.halfLength);
     ASSERT_EQ(t.has_value(), c.units.has_value());
@@ -154,7 +139,7 @@ TEST(RadarFeed, LeadTimeIsThePaceAlongTheRoadToItsFirstCrossingWithTheRoute) {
     }
   }
   test::TrafficScene s(0, 0, 0, 0);
-  game::Level& l = RadarRig::squareLevel(s, {-20, 0.5f, 0}, {{20, 0.5f, 0}});
+  game::Level& l = s.squareRouteLevel({-20, 0.5f, 0}, {{20, 0.5f, 0}});
   l.Traficorigin = nullptr;
   EXPECT_FALSE(game::RadarFeed::leadTime(l, 0.f).has_value()) << "no origin";
 }

@@ -85,6 +85,24 @@ struct TrafficScene : GameWorld {
     return l;
   }
 
+  /// A road level (its road from `origin` through `road`) whose runners' route is the square
+  /// x, z in [-5, 5] at height 0.5, from a garage at (0, -5) round (5, -5), (5, 5), (-5, 5) and
+  /// (-5, -5): what the radar feed and the crossing warnings measure against.
+  game::Level& squareRouteLevel(eng::Vec3 origin, std::vector<eng::Vec3> road) {
+    game::Level& l = level(game::TraficType::Direct, origin, std::move(road));
+    eng::GameObject& garage = ts.make("Garage", &l.gameObject());
+    garage.transform().setPosition({0, 0.5f, -5});
+    l.CarOrigin = &garage.transform();
+    int i = 0;
+    for (const eng::Vec3 p : {eng::Vec3(5, 0.5f, -5), eng::Vec3(5, 0.5f, 5), eng::Vec3(-5, 0.5f, 5),
+                              eng::Vec3(-5, 0.5f, -5)}) {
+      eng::GameObject& o = ts.make("R" + std::to_string(i++), &l.gameObject());
+      o.transform().setPosition(p);
+      l.points.push_back(&o.transform());
+    }
+    return l;
+  }
+
   /// Number of vehicles sent of `kind` ("cop", "taxi", "heavy", "train").
   int sent(std::string_view kind) {
     return static_cast<int>(events("traffic", {"\"kind\":\"" + std::string(kind) + "\""}).size());

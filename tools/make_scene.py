@@ -166,7 +166,7 @@ LEVELS = [
          corners=[(10, -12), (10, 11), (-10, 11), (-10, -12)], bank=2,
          road=road((-34, 6), (5, 6), (5, -34))),
     # 10. The big one: a busy street under a light, heavy vehicles, fast traffic.
-    dict(name="Level10", type="Light", raid="Car", time=60, human=[1.9, 2.6], trafic=[2.2, 3.2],
+    dict(name="Level10", type="Light", raid="Car", time=60, human=[2.0, 2.7], trafic=[1.9, 2.8],
          light=[3, 4.5], speed=0.06, heavy=True, train=False,
          garage=(0, -12), heading=(1, 0),
          corners=[(10, -12), (10, 11), (0, 11), (-10, 11), (-10, -12)], bank=2,

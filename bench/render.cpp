@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
@@ -411,21 +412,25 @@ BufferDataFn gBufferData = nullptr;
 BufferSubDataFn gBufferSubData = nullptr;
 TexImage2DFn gTexImage2D = nullptr;
 
+// Runs `call`, adding the heap blocks taken inside it to `into`.
+template <class Call>
+void countingAllocs(std::uint64_t& into, Call&& call) {
+  const std::uint64_t before = test::allocations();
+  call();
+  into += test::allocations() - before;
+}
+
 void countedBufferData(unsigned target, std::ptrdiff_t size, const void* data, unsigned usage) {
   ++gTraffic.bufferDataCalls;
   gTraffic.bufferDataBytes += static_cast<std::uint64_t>(size);
   if (data) gTraffic.uploadedBytes += static_cast<std::uint64_t>(size);
-  const std::uint64_t before = test::allocations();
-  gBufferData(target, size, data, usage);
-  gTraffic.driverAllocs += test::allocations() - before;
+  countingAllocs(gTraffic.driverAllocs, [&] { gBufferData(target, size, data, usage); });
 }
 void countedBufferSubData(unsigned target, std::ptrdiff_t at, std::ptrdiff_t size,
                           const void* data) {
   gTraffic.uploadedBytes += static_cast<std::uint64_t>(size);
   ++gTraffic.subDataCalls;
-  const std::uint64_t before = test::allocations();
-  gBufferSubData(target, at, size, data);
-  gTraffic.driverAllocs += test::allocations() - before;
+  countingAllocs(gTraffic.driverAllocs, [&] { gBufferSubData(target, at, size, data); });
 }
 void countedTexImage2D(unsigned target, int level, int internal, int w, int h, int border,
                        unsigned format, unsigned type, const void* pixels) {
@@ -443,48 +448,32 @@ DrawArraysFn gDrawArrays = nullptr;
 DrawArraysInstancedFn gDrawArraysInstanced = nullptr;
 DrawElementsFn gDrawElements = nullptr;
 void countedDrawArrays(unsigned mode, int first, int count) {
-  const std::uint64_t before = test::allocations();
-  gDrawArrays(mode, first, count);
-  gDrawAllocs += test::allocations() - before;
+  countingAllocs(gDrawAllocs, [&] { gDrawArrays(mode, first, count); });
 }
 void countedDrawArraysInstanced(unsigned mode, int first, int count, int instances) {
-  const std::uint64_t before = test::allocations();
-  gDrawArraysInstanced(mode, first, count, instances);
-  gDrawAllocs += test::allocations() - before;
+  countingAllocs(gDrawAllocs, [&] { gDrawArraysInstanced(mode, first, count, instances); });
 }
 void countedDrawElements(unsigned mode, int count, unsigned type, const void* at) {
-  const std::uint64_t before = test::allocations();
-  gDrawElements(mode, count, type, at);
-  gDrawAllocs += test::allocations() - before;
+  countingAllocs(gDrawAllocs, [&] { gDrawElements(mode, count, type, at); });
+}
+
+// Keeps the driver's entry point in `slot` and hands out the counting stand-in instead.
+template <class Fn>
+void* standIn(Fn& slot, void* real, Fn counted) {
+  slot = reinterpret_cast<Fn>(real);
+  return reinterpret_cast<void*>(counted);
 }
 
 void* countingLoader(const char* name) {
   void* real = SDL_GL_GetProcAddress(name);
-  const std::string n = name;
-  if (n == "glDrawArrays") {
-    gDrawArrays = reinterpret_cast<DrawArraysFn>(real);
-    return reinterpret_cast<void*>(&countedDrawArrays);
-  }
-  if (n == "glDrawArraysInstanced") {
-    gDrawArraysInstanced = reinterpret_cast<DrawArraysInstancedFn>(real);
-    return reinterpret_cast<void*>(&countedDrawArraysInstanced);
-  }
-  if (n == "glDrawElements") {
-    gDrawElements = reinterpret_cast<DrawElementsFn>(real);
-    return reinterpret_cast<void*>(&countedDrawElements);
-  }
-  if (n == "glBufferData") {
-    gBufferData = reinterpret_cast<BufferDataFn>(real);
-    return reinterpret_cast<void*>(&countedBufferData);
-  }
-  if (n == "glBufferSubData") {
-    gBufferSubData = reinterpret_cast<BufferSubDataFn>(real);
-    return reinterpret_cast<void*>(&countedBufferSubData);
-  }
-  if (n == "glTexImage2D") {
-    gTexImage2D = reinterpret_cast<TexImage2DFn>(real);
-    return reinterpret_cast<void*>(&countedTexImage2D);
-  }
+  const std::string_view n = name;
+  if (n == "glDrawArrays") return standIn(gDrawArrays, real, &countedDrawArrays);
+  if (n == "glDrawArraysInstanced")
+    return standIn(gDrawArraysInstanced, real, &countedDrawArraysInstanced);
+  if (n == "glDrawElements") return standIn(gDrawElements, real, &countedDrawElements);
+  if (n == "glBufferData") return standIn(gBufferData, real, &countedBufferData);
+  if (n == "glBufferSubData") return standIn(gBufferSubData, real, &countedBufferSubData);
+  if (n == "glTexImage2D") return standIn(gTexImage2D, real, &countedTexImage2D);
   return real;
 }
 

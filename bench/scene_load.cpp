@@ -98,18 +98,18 @@ struct HeapCount {
   }
 };
 
-void BM_LoadScene(benchmark::State& state) {
-  registerTypes();
-  const std::string text = makeScene(static_cast<int>(state.range(0)), 40);
-  std::size_t objects = 0;
+// Loads `text` once an iteration, counting the heap blocks of each load; the objects and the
+// file's bytes as counters. False (the benchmark skipped) when the scene does not load.
+bool measureLoads(benchmark::State& state, const std::string& text, const char* name,
+                  const eng::SceneSetup& setup, std::size_t& objects) {
   HeapCount heap;
   for (auto _ : state) {
     heap.begin();
-    auto r = eng::loadSceneText(text, "bench.json");
+    auto r = eng::loadSceneText(text, name, setup);
     heap.end();
     if (!r.ok()) {
       state.SkipWithError(r.error().message.c_str());
-      return;
+      return false;
     }
     objects = r.value()->objectCount();
     benchmark::DoNotOptimize(r.value().get());
@@ -117,6 +117,14 @@ void BM_LoadScene(benchmark::State& state) {
   heap.report(state);
   state.counters["objects"] = static_cast<double>(objects);
   state.counters["bytes"] = static_cast<double>(text.size());
+  return true;
+}
+
+void BM_LoadScene(benchmark::State& state) {
+  registerTypes();
+  const std::string text = makeScene(static_cast<int>(state.range(0)), 40);
+  std::size_t objects = 0;
+  if (!measureLoads(state, text, "bench.json", eng::SceneSetup{}, objects)) return;
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(objects));
 }
 BENCHMARK(BM_LoadScene)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
@@ -135,22 +143,8 @@ void BM_LoadBundledSceneText(benchmark::State& state) {
     eng::AudioSystem::install(s, eng::AudioSystem::Output::Null);
     s.system<eng::PhysicsWorld>();
   };
-  HeapCount heap;
   std::size_t objects = 0;
-  for (auto _ : state) {
-    heap.begin();
-    auto r = eng::loadSceneText(text, CASHLAP_CONTENT_DIR "/scene.json", setup);
-    heap.end();
-    if (!r.ok()) {
-      state.SkipWithError(r.error().message.c_str());
-      return;
-    }
-    objects = r.value()->objectCount();
-    benchmark::DoNotOptimize(r.value().get());
-  }
-  heap.report(state);
-  state.counters["objects"] = static_cast<double>(objects);
-  state.counters["bytes"] = static_cast<double>(text.size());
+  measureLoads(state, text, CASHLAP_CONTENT_DIR "/scene.json", setup, objects);
 }
 BENCHMARK(BM_LoadBundledSceneText)->Unit(benchmark::kMillisecond);
 

@@ -77,6 +77,14 @@ for line in open(sys.argv[1]):
 PY
 }
 
+# shot_after NAME LEVEL PATTERN SECONDS ARGS...: the picture SECONDS after the first trace line
+# that holds PATTERN, in the same run (same level, same ARGS).
+shot_after() {
+  local name=$1 level=$2 pattern=$3 plus=$4
+  shift 4
+  shot "$name" "$level" "$(after "$pattern" "$level" "$plus" "$@")" "$@"
+}
+
 # The player's-eye set at one screen size: SIZE is "phone" (540x960) or "notch" (540x1170 with
 # a notch-sized safe area). Scripted taps are placed for the size: the play button, and the
 # sound button at the top right.
@@ -96,29 +104,21 @@ eye() {
   shot "title-$size" 3 2.6 "${opts[@]}" --input "$tmp/play.txt"
   # The first level teaches: the hand over the push button, then the hint after the first lap.
   shot "coach-$size" 0 4 "${opts[@]}" --input "$tmp/play.txt"
-  shot "hint-$size" 0 "$(after '"ev":"lap"' 0 0.8 "${opts[@]}" --bot careful --seed 2)" \
-    "${opts[@]}" --bot careful --seed 2
+  shot_after "hint-$size" 0 '"ev":"lap"' 0.8 "${opts[@]}" --bot careful --seed 2
   # A readable world: runners marked, the police dark, crossings warned, protesters marked.
   shot "world-$size" 5 24 "${opts[@]}" --bot careful --seed 1
-  shot "warning-$size" 1 "$(after '"ev":"traffic"' 1 1.5 "${opts[@]}" --bot careful --seed 1)" \
-    "${opts[@]}" --bot careful --seed 1
+  shot_after "warning-$size" 1 '"ev":"traffic"' 1.5 "${opts[@]}" --bot careful --seed 1
   # Feedback that tells the truth.
-  shot "cash-$size" 2 "$(after '"ev":"bank"' 2 0.35 "${opts[@]}" --bot careful --seed 1)" \
-    "${opts[@]}" --bot careful --seed 1
-  shot "lap-$size" 0 "$(after '"ev":"lap"' 0 0.45 "${opts[@]}" --bot careful --seed 2)" \
-    "${opts[@]}" --bot careful --seed 2
-  shot "crash-$size" 1 "$(after '"ev":"crash"' 1 0.8 "${opts[@]}" --bot random --seed 2)" \
-    "${opts[@]}" --bot random --seed 2
+  shot_after "cash-$size" 2 '"ev":"bank"' 0.35 "${opts[@]}" --bot careful --seed 1
+  shot_after "lap-$size" 0 '"ev":"lap"' 0.45 "${opts[@]}" --bot careful --seed 2
+  shot_after "crash-$size" 1 '"ev":"crash"' 0.8 "${opts[@]}" --bot random --seed 2
   shot "mute-$size" 0 3.5 "${opts[@]}" --input "$tmp/mute.txt"
   shot "clock-$size" 0 2.25 "${opts[@]}" --input "$tmp/play.txt"
   shot "button-idle-$size" 0 16 "${opts[@]}" --bot careful --seed 2
-  shot "button-ring-$size" 0 "$(after '"ev":"send"' 0 0.12 "${opts[@]}" --bot careful --seed 2)" \
-    "${opts[@]}" --bot careful --seed 2
-  shot "cleared-$size" 0 "$(after '"value":"Transting"' 0 1.6 "${opts[@]}" --bot careful --seed 1)" \
-    "${opts[@]}" --bot careful --seed 1
+  shot_after "button-ring-$size" 0 '"ev":"send"' 0.12 "${opts[@]}" --bot careful --seed 2
+  shot_after "cleared-$size" 0 '"value":"Transting"' 1.6 "${opts[@]}" --bot careful --seed 1
   # A retry: the bot taps RETRY 2.5 s after the failure; the level is back 1 s later.
-  shot "retry-$size" 9 "$(after '"value":"Gameover"' 9 3.65 "${opts[@]}" --bot random --seed 2)" \
-    "${opts[@]}" --bot random --seed 2
+  shot_after "retry-$size" 9 '"value":"Gameover"' 3.65 "${opts[@]}" --bot random --seed 2
   out=$o
 }
 
@@ -139,9 +139,9 @@ shot light-stop 2 6.5 --bot careful --seed 1
 shot light-ready 2 9.5 --bot careful --seed 1
 shot light-go 2 11.5 --bot careful --seed 1
 shot light-hold 2 14.3 --bot careful --seed 1
-shot cleared 0 "$(after '"value":"Transting"' 0 2.3 --bot careful --seed 1)" --bot careful --seed 1
-shot failed 9 "$(after '"value":"Gameover"' 9 2.3 --bot random --seed 2)" --bot random --seed 2
-shot all-complete 9 "$(after '"value":"Transting"' 9 2.3 --bot careful --seed 1)" --bot careful --seed 1
+shot_after cleared 0 '"value":"Transting"' 2.3 --bot careful --seed 1
+shot_after failed 9 '"value":"Gameover"' 2.3 --bot random --seed 2
+shot_after all-complete 9 '"value":"Transting"' 2.3 --bot careful --seed 1
 shot phone-start 0 1.5 --screen 540x1170 --safe-area 0,0,90,60
 shot phone-play 5 24 --screen 540x1170 --safe-area 0,0,90,60 --bot careful --seed 1
 
